@@ -1,0 +1,62 @@
+#pragma once
+// The game's text codec. Names and texts in the game's files and memory are
+// BIG5 (Windows code page 950) plus five private characters at 0xFA40..0xFA48.
+// Display strings are UTF-8. How bytes become text depends on the system code
+// page: 932/949/950 decode pair by pair with code page 950; 936 and every other
+// code page go through the BIG5 -> GBK table first so that a simplified-Chinese
+// user sees simplified characters.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvane {
+
+using Bytes = std::vector<std::uint8_t>;
+using ByteView = std::span<const std::uint8_t>;
+
+/// The two code pages every conversion depends on.
+struct CodePages {
+  int game = 950;    ///< GameCodePage: always 950 for this game.
+  int system = 936;  ///< The "system ANSI code page" (setting CodePage).
+};
+
+/// Decodes the whole byte string (no stop at NUL).
+[[nodiscard]] std::string DecodeGameText(ByteView bytes, const CodePages& cp);
+
+/// Decodes field[0..lastIndex], stopping at the first NUL among those bytes.
+[[nodiscard]] std::string DecodeGameField(ByteView field, std::size_t lastIndex, const CodePages& cp);
+
+/// Encodes a display string to game bytes (no terminator, not cut).
+[[nodiscard]] Bytes EncodeGameText(std::string_view text, const CodePages& cp);
+
+/// Clears the field and stores the encoded text cut to the field's width.
+void StoreGameText(std::span<std::uint8_t> field, std::string_view text, const CodePages& cp);
+
+/// field[0..lastIndex] up to the first NUL, decoded as plain code page 950 (no
+/// private characters, the same on every system).
+[[nodiscard]] std::string DecodePlainBig5(ByteView field, std::size_t lastIndex, const CodePages& cp);
+
+/// Simplified <-> traditional and full <-> half width; same length in characters.
+[[nodiscard]] std::string ToSimplified(std::string_view text);
+[[nodiscard]] std::string ToTraditional(std::string_view text);
+[[nodiscard]] std::string ToFullWidth(std::string_view text);
+[[nodiscard]] std::string ToHalfWidth(std::string_view text);
+
+/// Whole-string conversions between BIG5 and GBK byte strings.
+class TGBBIG5Convert {
+ public:
+  explicit TGBBIG5Convert(int systemCodePage) : system_(systemCodePage) {}
+  [[nodiscard]] Bytes BIG5ToGB(ByteView big5) const;
+  [[nodiscard]] Bytes GBToBIG5(ByteView gbk) const;
+  [[nodiscard]] Bytes GBChs2Cht(ByteView gbk) const;
+  [[nodiscard]] Bytes GBCht2Chs(ByteView gbk) const;
+
+ private:
+  int system_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,52 @@
+#pragma once
+// Synthetic game files of every kind, built from code with fictional names and
+// values chosen to exercise the formats' corner cases. Newcomers without the
+// game use them (corvane-cli demo, corvane --demo); the tests build their
+// fixtures with them.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/DataModel.h"
+#include "core/GameText.h"
+
+namespace corvane::demo {
+
+/// A scenario file of kind 22 (or 2).
+[[nodiscard]] Bytes MakeScenarioFile(std::uint32_t kind = kKindScenario);
+/// A save file, with a zlib-compressed body or a plain one.
+[[nodiscard]] Bytes MakeSaveFile(bool compressed);
+[[nodiscard]] Bytes MakeGlobalScenarioFile();
+[[nodiscard]] Bytes MakeNewGeneralFile();
+
+/// The model a demo file of the given kind is built from (kinds 22, 26, 24, 8),
+/// with SecStream holding the plain image and SecMode set.
+[[nodiscard]] std::unique_ptr<DataModel> MakeDemoModel(std::uint32_t kind);
+
+/// Encodes a text as the game stores it (simplified characters become their
+/// traditional BIG5 codes) into a fixed-width field.
+void PutText(std::span<std::uint8_t> field, std::string_view text);
+
+struct DemoFile {
+  std::string name;  ///< file name, in the game's naming (Scen*.lq7, Save*.lq7, ...)
+  Bytes bytes;
+};
+[[nodiscard]] std::vector<DemoFile> AllDemoFiles();
+
+/// Writes every demo file into `dir` (created when missing); returns their paths.
+std::vector<std::filesystem::path> WriteDemoFiles(const std::filesystem::path& dir);
+
+// Names of the demo files.
+inline constexpr char kDemoScenario[] = "Scen001.lq7";
+inline constexpr char kDemoScenarioOld[] = "Scen002.lq7";
+inline constexpr char kDemoSaveCompressed[] = "Save001.lq7";
+inline constexpr char kDemoSavePlain[] = "Save002.lq7";
+inline constexpr char kDemoGlobalScenario[] = "Scenario.lq7";
+inline constexpr char kDemoNewGeneral[] = "MakeData.lq7";
+
+}  // namespace corvane::demo

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Configures and builds everything into build/ (or $CORVANE_BUILD_DIR).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=${CORVANE_BUILD_DIR:-build}
+jobs=${CORVANE_JOBS:-$(nproc 2>/dev/null || echo 2)}
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-RelWithDebInfo}
+cmake --build "$dir" -j "$jobs"
