@@ -210,10 +210,11 @@ std::string DecodeGameField(ByteView field, std::size_t lastIndex, const CodePag
   return DecodeGameText(FieldText(field, lastIndex), cp);
 }
 
-// Systems other than 950 type GBK: the text goes to GBK first and then to the
-// game's BIG5 through the table. A lone 0x96 never comes out of the GBK
-// conversion, so 0x96 is a lead byte here like any other; taking it alone
-// would break every character whose GBK code starts with it (東 is 96 7C).
+// On 932, 936 and 949 the text goes to GBK first and then to the game's BIG5
+// through the table; every other system writes it with the game's code page.
+// A lone 0x96 never comes out of the GBK conversion, so 0x96 is a lead byte
+// here like any other: taking it alone would break every character whose GBK
+// code starts with it (東 is 96 7C) and the character after it.
 Bytes EncodeGameText(std::string_view text, const CodePages& cp) {
   if (cp.system == 932 || cp.system == 936 || cp.system == 949) {
     return TranslateGbkToBig5(Utf8ToCodePage(936, text));

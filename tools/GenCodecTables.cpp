@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -72,14 +73,14 @@ bool IsOneOrdinaryChar(const icu::UnicodeString& text) {
   return text.countChar32() == 1 && u_charType(text.char32At(0)) != U_PRIVATE_USE_CHAR;
 }
 
-// A double-byte code of one page to the double-byte code of the mapped
-// character in the other page, or nothing when any step fails.
+// A double-byte code of one page to the double-byte code of the same
+// character, mapped when a mapping is given, in the other page; nothing when
+// any step fails.
 struct Translation {
   UConverter* from;
-  const icu::Transliterator* mapping;
   UConverter* to;
 
-  std::optional<std::uint16_t> operator()(std::uint16_t code) const {
+  std::optional<std::uint16_t> operator()(std::uint16_t code, const icu::Transliterator* mapping) const {
     const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
     UChar decoded[8];
     UErrorCode status = U_ZERO_ERROR;
@@ -87,7 +88,7 @@ struct Translation {
     if (U_FAILURE(status)) return std::nullopt;
     icu::UnicodeString text(decoded, length);
     if (!IsOneOrdinaryChar(text)) return std::nullopt;
-    mapping->transliterate(text);
+    if (mapping) mapping->transliterate(text);
     if (!IsOneOrdinaryChar(text)) return std::nullopt;
     char encoded[8];
     const int32_t written = ucnv_fromUChars(to, encoded, 8, text.getBuffer(), text.length(), &status);
@@ -120,21 +121,48 @@ std::vector<std::uint16_t> GbkCodes() {
 struct Table {
   std::vector<std::uint16_t> codes;
   std::vector<std::uint16_t> entries;
-  int spaces = 0;  // entries holding the full-width space
+  std::uint16_t none;  // the full-width space, for codes without a counterpart
+  int spaces = 0;      // entries holding it
+  int fallbacks = 0;   // entries not found by the mapped character
 };
 
+// Each code's entry is the code of its mapped form in the other page. Where
+// that form is missing there (ICU's simplified form of 儸 lies outside GBK, its
+// traditional form of 启 outside BIG5), the character itself serves, and
+// failing that the first code of the other page that maps back to this one.
+Table BuildTable(std::vector<std::uint16_t> codes, const Translation& translate, const icu::Transliterator& mapping,
+                 std::uint16_t none, const std::map<std::uint16_t, std::uint16_t>& mapsBack) {
+  Table table{std::move(codes), {}, none};
+  auto fallback = [&](std::uint16_t code) -> std::optional<std::uint16_t> {
+    if (const auto itself = translate(code, nullptr)) return itself;
+    const auto back = mapsBack.find(code);
+    return back != mapsBack.end() ? std::optional(back->second) : std::nullopt;
+  };
+  for (const std::uint16_t code : table.codes) {
+    std::optional<std::uint16_t> entry = translate(code, &mapping);
+    if (!entry && (entry = fallback(code))) ++table.fallbacks;
+    table.entries.push_back(entry.value_or(none));
+  }
+  return table;
+}
+
+// For every entry of a table, the first code holding it: the way back.
+std::map<std::uint16_t, std::uint16_t> WayBack(const Table& table) {
+  std::map<std::uint16_t, std::uint16_t> back;
+  for (std::size_t i = 0; i < table.codes.size(); ++i) {
+    if (table.entries[i] != table.none) back.emplace(table.entries[i], table.codes[i]);
+  }
+  return back;
+}
+
 template <std::size_t N>
-Table BuildTable(std::vector<std::uint16_t> codes, const Translation& translate, std::uint16_t none,
-                 const std::array<std::pair<std::uint16_t, std::uint16_t>, N>& privateRows) {
-  Table table{std::move(codes), {}, 0};
-  for (const std::uint16_t code : table.codes) table.entries.push_back(translate(code).value_or(none));
+void LayOver(Table& table, const std::array<std::pair<std::uint16_t, std::uint16_t>, N>& privateRows) {
   for (const auto& [code, entry] : privateRows) {
     for (std::size_t i = 0; i < table.codes.size(); ++i) {
       if (table.codes[i] == code) table.entries[i] = entry;
     }
   }
-  for (const std::uint16_t entry : table.entries) table.spaces += entry == none ? 1 : 0;
-  return table;
+  for (const std::uint16_t entry : table.entries) table.spaces += entry == table.none ? 1 : 0;
 }
 
 void WriteArray(std::ostream& out, const char* name, const char* size, const Table& table) {
@@ -155,9 +183,12 @@ std::string Source(const Table& big5ToGbk, const Table& gbkToBig5) {
          "// build the target codec-tables to write it again.\n"
          "#include \"core/CodecTables.h\"\n\n"
          "namespace corvane {\n\n"
-         "// BIG5 code -> GBK code of its simplified form; 0xA1A1 where none exists.\n";
+         "// BIG5 code -> GBK code of its simplified form, or of the character itself\n"
+         "// where that form lies outside GBK; 0xA1A1 where neither exists.\n";
   WriteArray(out, "Big5ToGbkTable", "kBig5ToGbkSize", big5ToGbk);
-  out << "\n// GBK code -> BIG5 code of its traditional form; 0xA140 where none exists.\n";
+  out << "\n// GBK code -> BIG5 code of its traditional form, or of the character itself,\n"
+         "// or of the first BIG5 character whose simplified form it is; 0xA140 where\n"
+         "// none exists.\n";
   WriteArray(out, "GbkToBig5Table", "kGbkToBig5Size", gbkToBig5);
   out << "\n}  // namespace corvane\n";
   return out.str();
@@ -178,10 +209,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ICU lacks a converter or transliterator the tables need\n");
     return 1;
   }
-  const Table big5ToGbk = BuildTable(Big5Codes(), Translation{big5.get(), toSimplified.get(), gbk.get()},
-                                     kGbkFullWidthSpace, kBig5PrivateRows);
-  const Table gbkToBig5 = BuildTable(GbkCodes(), Translation{gbk.get(), toTraditional.get(), big5.get()},
-                                     kBig5FullWidthSpace, kGbkPrivateRows);
+  Table big5ToGbk = BuildTable(Big5Codes(), Translation{big5.get(), gbk.get()}, *toSimplified,
+                               kGbkFullWidthSpace, {});
+  Table gbkToBig5 = BuildTable(GbkCodes(), Translation{gbk.get(), big5.get()}, *toTraditional,
+                               kBig5FullWidthSpace, WayBack(big5ToGbk));
+  LayOver(big5ToGbk, kBig5PrivateRows);
+  LayOver(gbkToBig5, kGbkPrivateRows);
   std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);
   file << Source(big5ToGbk, gbkToBig5);
   file.close();
@@ -189,9 +222,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot write %s\n", argv[1]);
     return 1;
   }
-  std::printf("Big5ToGbkTable: %zu entries, %d holding 0xA1A1\n", big5ToGbk.entries.size(),
-              big5ToGbk.spaces);
-  std::printf("GbkToBig5Table: %zu entries, %d holding 0xA140\n", gbkToBig5.entries.size(),
-              gbkToBig5.spaces);
+  std::printf("Big5ToGbkTable: %zu entries, %d holding 0xA1A1, %d by fallback\n", big5ToGbk.entries.size(),
+              big5ToGbk.spaces, big5ToGbk.fallbacks);
+  std::printf("GbkToBig5Table: %zu entries, %d holding 0xA140, %d by fallback\n", gbkToBig5.entries.size(),
+              gbkToBig5.spaces, gbkToBig5.fallbacks);
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/CodePage.h"
@@ -237,17 +238,20 @@ TEST(GameTextEncode, FollowsTheMethodOfTheSystemCodePage) {
 }
 
 // Decoding what was encoded gives the text back for every character the game
-// can store, on both methods.
+// can store, on both methods. The one exception is ICU's: its traditional form
+// of 沉 is 沈, so on a simplified system 沉 is stored as 沈.
 TEST(GameTextRoundTrip, EveryBig5CharacterSurvivesEncodeAndDecode) {
-  for (const int system : {950, 936}) {
+  const std::vector<std::pair<int, std::vector<std::string>>> systems = {{950, {}}, {936, {"沉"}}};
+  for (const auto& [system, exceptions] : systems) {
     int checked = 0;
+    std::vector<std::string> changed;
     for (const std::uint16_t code : AllBig5Codes()) {
       const std::string text = DecodeGameText(CodeBytes(code), On(system));
       if (!IsOneCharacter(text) || text == "\u3000") continue;
-      ASSERT_EQ(DecodeGameText(EncodeGameText(text, On(system)), On(system)), text)
-          << "code " << Hex(CodeBytes(code)) << "on " << system;
+      if (DecodeGameText(EncodeGameText(text, On(system)), On(system)) != text) changed.push_back(text);
       ++checked;
     }
+    EXPECT_EQ(changed, exceptions) << system;
     EXPECT_GT(checked, 13000) << system;
   }
 }
@@ -352,6 +356,7 @@ TEST(CodecTables, Big5ToGbkHoldsTheKnownAndPrivateRows) {
       {0xA4E1, 0xBBA7}, {0xA764, 0xCEE2}, {0xFA40, 0x81C6}, {0xFA41, 0xAD59}, {0xFA42, 0xC4FE},
       {0xFA43, 0xEBB7}, {0xFA44, 0xA1A1}, {0xFA45, 0x8379}, {0xFA46, 0xBE44}, {0xFA47, 0xA1A1},
       {0xFA48, 0xA1A1},
+      {0xC4D8, 0x83AC},  // 儸 itself: its simplified form lies outside GBK
   };
   for (const TableRow& row : rows) {
     EXPECT_EQ(Big5ToGbkTable[static_cast<std::size_t>(Big5TableIndex(row.code))], row.entry) << std::hex << row.code;
@@ -362,6 +367,7 @@ TEST(CodecTables, GbkToBig5HoldsTheKnownAndPrivateRows) {
   const std::vector<TableRow> rows = {
       {0xC4DA, 0xA4BA}, {0xB9FA, 0xB0EA}, {0xC0B4, 0xA8D3}, {0x81C6, 0xFA40},
       {0xAD59, 0xFA41}, {0x8379, 0xFA45}, {0x8149, 0xFA48}, {0xA1A1, 0xA140},
+      {0xC6F4, 0xB1D2},  // 启 -> 啟: ICU's traditional form 啓 lies outside BIG5
   };
   for (const TableRow& row : rows) {
     EXPECT_EQ(GbkToBig5Table[static_cast<std::size_t>(GbkTableIndex(row.code))], row.entry) << std::hex << row.code;

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# corvane-cli end to end: demo files, info on each, resave of each kind.
+set -u
+cli=$1
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+"$cli" demo "$dir/d" >/dev/null || fail "demo"
+for f in Scen001 Scen002 Save001 Save002 Scenario MakeData; do
+  out=$("$cli" info "$dir/d/$f.lq7") || fail "info $f"
+  grep -q '^SecMode: ' <<<"$out" || fail "info $f prints no SecMode"
+done
+"$cli" --codepage 950 info "$dir/d/Scen001.lq7" | grep -q '^scenario: 3 嵐川演示劇本$' || fail "scenario name on 950"
+"$cli" --codepage 936 info "$dir/d/Save001.lq7" | grep -q '^actual year: 191$' || fail "years"
+
+# Every saved kind comes back byte for byte; the compressed save comes back plain.
+for f in Scen001 Save002 Scenario MakeData; do
+  "$cli" resave "$dir/d/$f.lq7" "$dir/$f.out" || fail "resave $f"
+  cmp -s "$dir/d/$f.lq7" "$dir/$f.out" || fail "resave $f changed bytes"
+done
+"$cli" resave "$dir/d/Save001.lq7" "$dir/Save001.out" || fail "resave compressed save"
+cmp -s "$dir/d/Save002.lq7" "$dir/Save001.out" || fail "compressed save not saved as the plain form"
+
+# Refused and rejected files write nothing and exit non-zero.
+if "$cli" resave "$dir/d/Scen002.lq7" "$dir/old.out" 2>/dev/null; then fail "kind 2 written"; fi
+[ -e "$dir/old.out" ] && fail "kind 2 left a file"
+printf 'not a game file' >"$dir/bad.lq7"
+if "$cli" info "$dir/bad.lq7" 2>/dev/null; then fail "bad file accepted"; fi
+if "$cli" resave "$dir/bad.lq7" "$dir/bad.out" 2>/dev/null; then fail "bad file resaved"; fi
+[ -e "$dir/bad.out" ] && fail "bad file left output"
+head -c 500 "$dir/d/Save001.lq7" >"$dir/Save003.lq7"
+err=$("$cli" info "$dir/Save003.lq7" 2>&1 >/dev/null) && fail "truncated save accepted"
+[ -n "$err" ] || fail "truncated save without a message"
+if "$cli" info "$dir/none.lq7" 2>/dev/null; then fail "missing file accepted"; fi
+if "$cli" bogus 2>/dev/null; then fail "unknown command accepted"; fi
+echo "cli ok"
