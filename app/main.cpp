@@ -1,0 +1,7 @@
+// Corvane's GUI entry point.
+#include <QApplication>
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  return 0;
+}

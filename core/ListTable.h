@@ -1,0 +1,30 @@
+#pragma once
+// The texts of one list as the program shows it: column captions and kinds,
+// and one row per record whose caption (first column) is the record's index.
+// Built by plain functions, shown by the window, copied, exported and printed
+// by the command-line tool alike.
+
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+/// How a column sorts: as text, or as a number.
+enum ColumnKind : int { kColText = 0, kColNumber = 10 };
+
+struct ListColumn {
+  std::string caption;
+  ColumnKind kind = kColText;
+};
+
+struct ListRow {
+  std::string caption;               ///< the first column: the record's index
+  std::vector<std::string> subItems;  ///< the other columns; may carry hidden values beyond them
+};
+
+struct ListTable {
+  std::vector<ListColumn> columns;
+  std::vector<ListRow> rows;
+};
+
+}  // namespace corvane

@@ -1,0 +1,44 @@
+#pragma once
+// Every message box and file dialog of the program goes through Prompt. The
+// program's QtPrompt shows Qt's dialogs; the tests' scripted prompt records
+// each message and answers questions and file choices from a script.
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <optional>
+
+namespace corvane {
+
+class Prompt {
+ public:
+  enum class Icon { None, Information, Question, Warning, Error };
+
+  virtual ~Prompt() = default;
+
+  /// A message with one OK button.
+  virtual void Message(const QString& caption, const QString& text, Icon icon) = 0;
+  /// A question with OK and Cancel, Cancel the default; true for OK.
+  virtual bool AskOkCancel(const QString& caption, const QString& text, Icon icon = Icon::Question) = 0;
+  /// A file to open. `filter` is in the game tools' form "description|pattern|description|pattern".
+  virtual std::optional<QString> OpenFile(const QString& title, const QString& filter, const QString& start) = 0;
+  /// A file to save to, same filter form.
+  virtual std::optional<QString> SaveFile(const QString& title, const QString& filter, const QString& start) = 0;
+};
+
+/// "desc|pat|desc|pat" -> Qt's "desc (pat);;desc (pat)".
+[[nodiscard]] QString QtFileFilter(const QString& filter);
+
+class QtPrompt final : public Prompt {
+ public:
+  explicit QtPrompt(QWidget* parent) : parent_(parent) {}
+  void Message(const QString& caption, const QString& text, Icon icon) override;
+  bool AskOkCancel(const QString& caption, const QString& text, Icon icon) override;
+  std::optional<QString> OpenFile(const QString& title, const QString& filter, const QString& start) override;
+  std::optional<QString> SaveFile(const QString& title, const QString& filter, const QString& start) override;
+
+ private:
+  QWidget* parent_;
+};
+
+}  // namespace corvane
