@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/DataFile.h"
+#include "core/EntityLists.h"
 #include "core/SaveBody.h"
 #include "demo/DemoFiles.h"
 
@@ -64,8 +65,22 @@ void BM_ZlibInflateSaveBody(benchmark::State& state) {
   }
 }
 
+// The rows of the general list of a save (1000 rows) and of the global scenario list (970 rows).
+void BM_GeneralListSave(benchmark::State& state) {
+  auto m = demo::MakeDemoModel(kKindSave);
+  NameSources names = DefaultNameSources(CodePages{950, 936});
+  for (auto _ : state) benchmark::DoNotOptimize(GenSaveToLst(*m, names).rows.data());
+}
+
+void BM_ScenarioList(benchmark::State& state) {
+  auto m = demo::MakeDemoModel(kKindGlobalScenario);
+  for (auto _ : state) benchmark::DoNotOptimize(ScenarioToLst(m->Lq7_ScenarioInfo, CodePages{950, 936}).rows.data());
+}
+
 }  // namespace
 
+BENCHMARK(BM_GeneralListSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScenarioList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadScenario)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadCompressedSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibInflateSaveBody)->Unit(benchmark::kMillisecond);

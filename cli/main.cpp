@@ -2,6 +2,7 @@
 //   corvane-cli demo DIR          write the demo files into DIR
 //   corvane-cli info FILE         kind, mode, header, scenario name, years, record counts
 //   corvane-cli resave FILE OUT   load FILE and save it to OUT as the editor's save would
+//   corvane-cli list KIND FILE    the rows of one list, TAB-separated
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -12,8 +13,11 @@
 
 #include "core/CodePage.h"
 #include "core/DataFile.h"
+#include "core/EntityLists.h"
 #include "core/Errors.h"
 #include "core/FileIo.h"
+#include "core/LoadInfo.h"
+#include "core/Settings.h"
 #include "demo/DemoFiles.h"
 
 #ifdef _WIN32
@@ -25,13 +29,18 @@ namespace {
 using namespace corvane;
 
 constexpr char kUsage[] =
-    "usage: corvane-cli [--codepage 936|950] COMMAND ...\n"
+    "usage: corvane-cli [--codepage 936|950] [--ini FILE] COMMAND ...\n"
     "  demo DIR          write the demo files into DIR\n"
     "  info FILE         describe a data file\n"
-    "  resave FILE OUT   load FILE and save it to OUT as the editor would save it\n";
+    "  resave FILE OUT   load FILE and save it to OUT as the editor would save it\n"
+    "  list KIND FILE    print a list of FILE: generals, items, buildings, selection,\n"
+    "                    scenario, states, cities, passes or ports\n";
 
 struct Options {
   CodePages cp{950, DefaultSystemCodePage()};
+  bool codePageGiven = false;
+  std::string ini;  ///< settings file; empty: the usual place
+  std::filesystem::path programDir;
   std::vector<std::string> args;
 };
 
@@ -129,6 +138,47 @@ int Resave(const Options& o) {
   return 0;
 }
 
+// One line per row: the caption, then the sub-items shown in columns; TAB between cells.
+void PrintTable(const ListTable& t) {
+  std::string out;
+  // A text from a damaged file may hold TAB or line breaks: they become blanks
+  // so that every row stays one line of cells.
+  const auto line = [&out](const std::vector<std::string>& cells) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      if (i) out += '\t';
+      for (char c : cells[i]) out += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
+    }
+    out += '\n';
+  };
+  std::vector<std::string> cells;
+  for (const auto& c : t.columns) cells.push_back(c.caption);
+  line(cells);
+  for (const auto& r : t.rows) {
+    cells.assign(1, r.caption);
+    const std::size_t shown = std::min(r.subItems.size(), t.columns.size() - 1);
+    cells.insert(cells.end(), r.subItems.begin(), r.subItems.begin() + static_cast<std::ptrdiff_t>(shown));
+    line(cells);
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+}
+
+int List(const Options& o) {
+  const auto settings = o.ini.empty() ? SettingsPath(o.programDir) : PathFromUtf8(o.ini);
+  NameSources names;
+  const LoadInfo info = GetLoadInfo(settings, names);
+  for (const auto& w : info.warnings) std::fprintf(stderr, "corvane-cli: %s\n", w.c_str());
+  if (o.codePageGiven) names.cp.system = o.cp.system;
+  auto m = std::make_unique<DataModel>();
+  if (int rc = Load(*m, o.args[2])) return rc;
+  const auto table = ListByName(o.args[1], *m, names);
+  if (!table) {
+    std::fprintf(stderr, "corvane-cli: %s has no list '%s'\n", o.args[2].c_str(), o.args[1].c_str());
+    return 1;
+  }
+  PrintTable(*table);
+  return 0;
+}
+
 int Demo(const Options& o) {
   for (const auto& p : demo::WriteDemoFiles(PathFromUtf8(o.args[1]))) std::printf("%s\n", PathText(p).c_str());
   return 0;
@@ -144,6 +194,10 @@ bool ParseOptions(std::vector<std::string> raw, Options& o) {
         return false;
       }
       if (o.cp.system != 936 && o.cp.system != 950) return false;
+      o.codePageGiven = true;
+    } else if (raw[i] == "--ini") {
+      if (i + 1 >= raw.size()) return false;
+      o.ini = raw[++i];
     } else {
       o.args.push_back(raw[i]);
     }
@@ -151,8 +205,9 @@ bool ParseOptions(std::vector<std::string> raw, Options& o) {
   return true;
 }
 
-int Run(std::vector<std::string> raw) {
+int Run(std::vector<std::string> raw, std::filesystem::path programDir) {
   Options o;
+  o.programDir = std::move(programDir);
   if (!ParseOptions(std::move(raw), o) || o.args.empty()) {
     std::fputs(kUsage, stderr);
     return 1;
@@ -162,6 +217,7 @@ int Run(std::vector<std::string> raw) {
     if (cmd == "demo" && o.args.size() == 2) return Demo(o);
     if (cmd == "info" && o.args.size() == 2) return Info(o);
     if (cmd == "resave" && o.args.size() == 3) return Resave(o);
+    if (cmd == "list" && o.args.size() == 3) return List(o);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "corvane-cli: %s\n", e.what());
     return 4;
@@ -180,8 +236,15 @@ int wmain(int argc, wchar_t** argv) {
     const std::u8string s = std::filesystem::path(argv[i]).u8string();
     args.emplace_back(s.begin(), s.end());
   }
-  return Run(std::move(args));
+  std::vector<wchar_t> self(32768);
+  const DWORD n = GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size()));
+  return Run(std::move(args), std::filesystem::path(std::wstring(self.data(), n)).parent_path());
 }
 #else
-int main(int argc, char** argv) { return Run(std::vector<std::string>(argv + 1, argv + argc)); }
+int main(int argc, char** argv) {
+  std::error_code ec;
+  auto self = std::filesystem::read_symlink("/proc/self/exe", ec);  // where procfs exists
+  if (ec) self = std::filesystem::absolute(argv[0], ec);
+  return Run(std::vector<std::string>(argv + 1, argv + argc), self.parent_path());
+}
 #endif

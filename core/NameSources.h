@@ -47,7 +47,8 @@ struct NameSources {
 
 /// Rebuilds the city name list from a global scenario file: 0 on success, -1
 /// when the file is missing (nothing changes) or of another kind (the 93
-/// built-in names are appended, the list is not cleared).
+/// built-in names are appended, the list is not cleared). Throws
+/// DataFileError when the file cannot be read; the list is then unchanged.
 [[nodiscard]] int LoadCity(NameSources& names, const std::filesystem::path& file);
 
 /// Reads aptitude grade names and special skills 0..249 from a MORV

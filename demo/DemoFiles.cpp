@@ -365,6 +365,7 @@ void FillGlobalScenario(TLq7_ScenarioInfo& s, Rng& rng) {
     near[1] = static_cast<std::uint8_t>((c + kCityCount - 1) % kCityCount);
   }
   PutText(s.Lq7S_CityInfo[0].Name, "岚川演示城市十六");  // sixteen bytes, no NUL inside
+  s.Lq7S_CityInfo[0].bArr[0] = 0;                          // the entry's text ends right after it
   s.Lq7S_CityInfo[3].StateC = kNoIndex;
   s.Lq7S_CityInfo[4].StateC = 12;
   for (std::uint8_t* p = &s.Lq7S_CityInfo[7].LCity1; p <= &s.Lq7S_CityInfo[7].LCity6; ++p) *p = kNoIndex;
@@ -373,7 +374,8 @@ void FillGlobalScenario(TLq7_ScenarioInfo& s, Rng& rng) {
   for (int k = 0; k < kPortCount; ++k) PutText(s.Lq7S_PortInfo[k].Name, Numbered("演示港", k));
   for (int k = 0; k < 12; ++k) {
     TLq7S_StateInfo& st = s.Lq7S_StateInfo[k];
-    PutText(st.Name, kStateNames[k]);
+    PutText(st.Name, kStateNames[k]);  // two characters fill the field
+    st.bArr[0] = 0;
     PutText(st.Text, Numbered("州说明", k));
     st.StateC = static_cast<std::uint8_t>(k % 6);
     std::uint8_t* near = &st.LState1;

@@ -34,4 +34,19 @@ err=$("$cli" info "$dir/Save003.lq7" 2>&1 >/dev/null) && fail "truncated save ac
 [ -n "$err" ] || fail "truncated save without a message"
 if "$cli" info "$dir/none.lq7" 2>/dev/null; then fail "missing file accepted"; fi
 if "$cli" bogus 2>/dev/null; then fail "unknown command accepted"; fi
+# Lists: a header line of captions, then a line per row, TAB between cells.
+ini="$dir/Corvane.ini"
+[ "$("$cli" --ini "$ini" list generals "$dir/d/Scen001.lq7" | wc -l)" -eq 851 ] || fail "general list lines"
+[ "$("$cli" --ini "$ini" list generals "$dir/d/Scen001.lq7" | awk -F'\t' 'NF != 38' | wc -l)" -eq 0 ] || fail "general list cells"
+[ -f "$ini" ] || fail "settings file not created"
+out=$("$cli" --ini "$ini" list scenario "$dir/d/Scenario.lq7")
+[ "$(wc -l <<<"$out")" -eq 971 ] || fail "scenario list lines"
+[ "$(sed -n 2p <<<"$out" | cut -f1)" = 0 ] && [ "$(tail -n1 <<<"$out" | cut -f1)" = 969 ] || fail "scenario list numbering"
+"$cli" --ini "$ini" --codepage 950 list generals "$dir/d/Scen001.lq7" | sed -n 2p | cut -f2 | grep -qx '東嵐青遠' || fail "950 names"
+"$cli" --ini "$ini" --codepage 936 list generals "$dir/d/Scen001.lq7" | sed -n 2p | cut -f2 | grep -qx '东岚青远' || fail "936 names"
+if "$cli" --ini "$ini" list states "$dir/d/Scen001.lq7" 2>/dev/null; then fail "states of a scenario"; fi
+printf '[Config\ngarbage' >"$dir/bad.ini"
+err=$("$cli" --ini "$dir/bad.ini" list items "$dir/d/MakeData.lq7" 2>&1 >/dev/null)
+[ -n "$err" ] || echo "note: damaged settings file gave no warning"
+
 echo "cli ok"
