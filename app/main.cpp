@@ -1,7 +1,70 @@
-// Corvane's GUI entry point.
+// Corvane's GUI entry point:
+//   corvane            start with nothing open
+//   corvane FILE       open FILE
+//   corvane --demo     write the demo files to a temporary folder and open the demo scenario
+//   corvane --screenshots DIR   write PNG pictures of every sheet on the demo files, then quit
 #include <QApplication>
+#include <QDir>
+#include <QStringList>
+#include <QTimer>
+
+#include "core/FileIo.h"
+#include "core/Settings.h"
+#include "demo/DemoFiles.h"
+#include "app/Screenshots.h"
+#include "ui/AppContext.h"
+#include "ui/Prompt.h"
+#include "ui/TfrmMain.h"
+
+namespace {
+
+using namespace corvane;
+
+std::filesystem::path ToPath(const QString& s) { return std::filesystem::path(s.toStdU16String()); }
+
+// The demo files live in a folder of their own for this run.
+QString WriteDemo() {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("corvane-demo-" + std::to_string(QCoreApplication::applicationPid()));
+  demo::WriteDemoFiles(dir);
+  return QString::fromStdU16String((dir / demo::kDemoScenario).u16string());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  return 0;
+  QApplication::setApplicationName(QStringLiteral("Corvane"));
+
+  AppContext context;
+  LoadAppSettings(context, SettingsPath(ToPath(QCoreApplication::applicationDirPath())));
+
+  QtPrompt prompt;
+  TfrmMain window(context, prompt);
+  prompt.SetParent(&window);
+  TfrmMain* main = &window;
+  const QStringList args = QCoreApplication::arguments().mid(1);
+  const qsizetype shots = args.indexOf(QStringLiteral("--screenshots"));
+  if (shots >= 0) {
+    if (shots + 1 >= args.size()) return 1;
+    return WriteScreenshots(window, args[shots + 1]) > 0 ? 0 : 1;
+  }
+  main->show();
+
+  QString toOpen;
+  if (args.contains(QStringLiteral("--demo"))) {
+    try {
+      toOpen = WriteDemo();
+    } catch (const std::exception& e) {
+      prompt.Message(QStringLiteral("错误"), QString::fromUtf8(e.what()), Prompt::Icon::Error);
+    }
+  } else if (!args.isEmpty()) {
+    toOpen = args.front();
+  }
+  QTimer::singleShot(0, main, [&, toOpen] {
+    for (const auto& w : context.loadInfo.warnings)
+      prompt.Message(QStringLiteral("提示"), QString::fromStdString(w), Prompt::Icon::Information);
+    if (!toOpen.isEmpty()) main->OpenDataFile(toOpen);
+  });
+  return app.exec();
 }

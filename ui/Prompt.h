@@ -31,7 +31,9 @@ class Prompt {
 
 class QtPrompt final : public Prompt {
  public:
-  explicit QtPrompt(QWidget* parent) : parent_(parent) {}
+  explicit QtPrompt(QWidget* parent = nullptr) : parent_(parent) {}
+  /// The window the dialogs belong to (the main window, once it exists).
+  void SetParent(QWidget* parent) { parent_ = parent; }
   void Message(const QString& caption, const QString& text, Icon icon) override;
   bool AskOkCancel(const QString& caption, const QString& text, Icon icon) override;
   std::optional<QString> OpenFile(const QString& title, const QString& filter, const QString& start) override;

@@ -1,0 +1,295 @@
+#include "ui/ListView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QItemSelection>
+#include <QKeyEvent>
+#include <QMenu>
+#include <exception>
+
+#include "ui/ListModel.h"
+#include "ui/Prompt.h"
+#include "ui/SearchRule.h"
+#include "ui/TfrmSearch.h"
+
+namespace corvane {
+
+namespace {
+
+enum class ListKey { None, SelectAll, Copy, Find, FindNext };
+
+ListKey ListKeyOf(const QKeyEvent& event) {
+  const bool ctrl = event.modifiers().testFlag(Qt::ControlModifier);
+  if (ctrl && event.key() == Qt::Key_A) return ListKey::SelectAll;
+  if (ctrl && event.key() == Qt::Key_C) return ListKey::Copy;
+  if (ctrl && event.key() == Qt::Key_F) return ListKey::Find;
+  if (event.key() == Qt::Key_F3) return ListKey::FindNext;
+  return ListKey::None;
+}
+
+QString SelectionStatus(int count, const QString& unit) {
+  return QStringLiteral("共选择：") + QString::number(count) + unit;
+}
+
+}  // namespace
+
+std::vector<int> ListSelection::recordIndices() const {
+  std::vector<int> indices;
+  indices.reserve(captions.size());
+  for (const std::string& caption : captions) {
+    const std::int64_t value = LvTextToInt(caption, -1);
+    indices.push_back(value >= 0 && value <= INT32_MAX ? static_cast<int>(value) : -1);
+  }
+  return indices;
+}
+
+ListView::ListView(Prompt& prompt, TSearchRule& searchRule, QWidget* parent)
+    : QTableView(parent), prompt_(prompt), searchRule_(searchRule), model_(new ListModel(this)) {
+  setModel(model_);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setShowGrid(true);
+  setWordWrap(false);
+  setTabKeyNavigation(false);
+  setCornerButtonEnabled(false);
+  verticalHeader()->hide();
+  // Fixed row heights keep a list of a thousand rows from measuring each row.
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  QHeaderView* header = horizontalHeader();
+  header->setSectionsClickable(true);
+  header->setSectionsMovable(false);
+  header->setHighlightSections(false);
+  header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  connect(header, &QHeaderView::sectionClicked, this, &ListView::columnClick);
+  setKeepSelectionVisible(false);
+}
+
+void ListView::setTable(ListTable table) { model_->setTable(std::move(table)); }
+
+void ListView::setRow(int row, ListRow value) { model_->setRow(row, std::move(value)); }
+
+void ListView::addRow(ListRow value) { model_->addRow(std::move(value)); }
+
+void ListView::setColumnCaption(int column, std::string caption) {
+  model_->setColumnCaption(column, std::move(caption));
+}
+
+const ListTable& ListView::table() const { return model_->table(); }
+
+int ListView::rowCount() const { return model_->rowCount(); }
+
+void ListView::setKeepSelectionVisible(bool keep) {
+  keepSelectionVisible_ = keep;
+  const QPalette standard = QApplication::palette(this);
+  QPalette p = palette();
+  if (keep) {
+    p.setColor(QPalette::Inactive, QPalette::Highlight, standard.color(QPalette::Active, QPalette::Highlight));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText,
+               standard.color(QPalette::Active, QPalette::HighlightedText));
+  } else {
+    p.setColor(QPalette::Inactive, QPalette::Highlight, standard.color(QPalette::Inactive, QPalette::Base));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, standard.color(QPalette::Inactive, QPalette::Text));
+  }
+  setPalette(p);
+}
+
+void ListView::setSortStyle(ListSortStyle style) {
+  sortStyle_ = style;
+  sort_ = TSortLst{0, style == ListSortStyle::Shared ? kSortAscending : kSortDescending, kColText};
+}
+
+void ListView::columnClick(int column) {
+  if (sortStyle_ == ListSortStyle::Shared && rowCount() == 0) return;
+  sort_.SortCol = column;
+  sort_.ATag = model_->columnKind(column);
+  sort_.SortUD = sort_.SortUD == kSortAscending ? kSortDescending : kSortAscending;
+  const TSortLst sort = sort_;
+  if (sortStyle_ == ListSortStyle::Shared) {
+    model_->sortRows([sort](const ListRow& a, const ListRow& b) {
+      // A row lacking the column's value sorts as an empty cell.
+      const std::string* s1 = LvCell(a, sort.SortCol);
+      const std::string* s2 = LvCell(b, sort.SortCol);
+      return CompareLvText(s1 ? std::string_view(*s1) : std::string_view(),
+                           s2 ? std::string_view(*s2) : std::string_view(), sort.ATag, sort.SortUD) < 0;
+    });
+  } else {
+    model_->sortRows([sort](const ListRow& a, const ListRow& b) { return CompareSortLst(a, b, sort) < 0; });
+  }
+  const std::vector<int> selected = selectedRowPositions();
+  if (!selected.empty()) scrollTo(model_->index(selected.front(), 0));
+}
+
+std::vector<int> ListView::selectedRowPositions() const {
+  const int count = rowCount();
+  std::vector<char> marked(static_cast<std::size_t>(count), 0);
+  for (const QItemSelectionRange& range : selectionModel()->selection()) {
+    for (int r = std::max(0, range.top()); r <= range.bottom() && r < count; ++r)
+      marked[static_cast<std::size_t>(r)] = 1;
+  }
+  std::vector<int> rows;
+  for (int r = 0; r < count; ++r) {
+    if (marked[static_cast<std::size_t>(r)]) rows.push_back(r);
+  }
+  return rows;
+}
+
+int ListView::selectedCount() const { return static_cast<int>(selectedRowPositions().size()); }
+
+ListSelection ListView::GetLvSelIndex() const {
+  ListSelection selection;
+  selection.rows = selectedRowPositions();
+  for (const int r : selection.rows) selection.captions.push_back(model_->row(r).caption);
+  return selection;
+}
+
+void ListView::SetLvSelect(LvSelect mode) {
+  const int count = rowCount();
+  if (count == 0) return;
+  const int lastColumn = std::max(0, model_->columnCount() - 1);
+  const auto rowRange = [&](int top, int bottom) {
+    return QItemSelectionRange(model_->index(top, 0), model_->index(bottom, lastColumn));
+  };
+  switch (mode) {
+    case LvSelect::All:
+      selectionModel()->select(QItemSelection(model_->index(0, 0), model_->index(count - 1, lastColumn)),
+                               QItemSelectionModel::ClearAndSelect);
+      break;
+    case LvSelect::Clear:
+      selectionModel()->clearSelection();
+      break;
+    case LvSelect::Invert: {
+      const std::vector<int> selected = selectedRowPositions();
+      QItemSelection inverted;
+      int next = 0;  // first row not yet looked at
+      for (const int r : selected) {
+        if (r > next) inverted.append(rowRange(next, r - 1));
+        next = r + 1;
+      }
+      if (next < count) inverted.append(rowRange(next, count - 1));
+      selectionModel()->select(inverted, QItemSelectionModel::ClearAndSelect);
+      break;
+    }
+  }
+}
+
+void ListView::selectFoundRows(std::span<const int> rows) {
+  if (rows.empty()) return;
+  const int lastColumn = std::max(0, model_->columnCount() - 1);
+  QItemSelection selection;
+  for (const int r : rows) selection.append(QItemSelectionRange(model_->index(r, 0), model_->index(r, lastColumn)));
+  const QModelIndex first = model_->index(rows.front(), 0);
+  selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+  selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+  scrollTo(first);
+}
+
+void ListView::copySelection() {
+  const std::vector<int> rows = selectedRowPositions();
+  if (rows.empty()) return;
+  try {
+    const std::string text = GetLvSelText(table(), rows);
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+  } catch (const std::exception& e) {
+    prompt_.Message(QStringLiteral("错误"), QStringLiteral("复制所选内容到剪切板出错！") + QString::fromUtf8(e.what()),
+                    Prompt::Icon::Error);
+  }
+}
+
+void ListView::popupSelectAll() {
+  if (selectedCount() > 0) SetLvSelect(LvSelect::All);
+}
+
+void ListView::popupInvertSelection() {
+  if (selectedCount() > 0) SetLvSelect(LvSelect::Invert);
+}
+
+void ListView::popupCopy() { copySelection(); }
+
+void ListView::setPopupMenu(QMenu* menu, ListPopupActions* actions) {
+  popupMenu_ = menu;
+  popupActions_ = actions;
+}
+
+void ListView::setSearchMemory(int column, std::string text) {
+  searchColumn_ = column;
+  searchText_ = std::move(text);
+}
+
+bool ListView::event(QEvent* event) {
+  // The list's own keys win over window shortcuts while the list has the focus.
+  if (event->type() == QEvent::ShortcutOverride && ListKeyOf(*static_cast<QKeyEvent*>(event)) != ListKey::None) {
+    event->accept();
+    return true;
+  }
+  return QTableView::event(event);
+}
+
+void ListView::keyPressEvent(QKeyEvent* event) {
+  switch (ListKeyOf(*event)) {
+    case ListKey::SelectAll:
+      SetLvSelect(LvSelect::All);
+      emit selectionStatus(SelectionStatus(selectedCount(), QStringLiteral("行")));
+      break;
+    case ListKey::Copy:
+      copySelection();
+      break;
+    case ListKey::Find:
+      runSearchKey(false);
+      break;
+    case ListKey::FindNext:
+      runSearchKey(true);
+      break;
+    case ListKey::None:
+      QTableView::keyPressEvent(event);
+      return;
+  }
+  event->accept();
+}
+
+void ListView::runSearchKey(bool repeat) {
+  if (rowCount() == 0) return;
+  searchRule_.Index = searchColumn_;
+  searchRule_.Str = searchText_;
+  // F3 repeats the list's last search; without one it asks like Ctrl+F.
+  (void)SearchLv(*this, repeat && !searchText_.empty());
+}
+
+void ListView::mouseReleaseEvent(QMouseEvent* event) {
+  QTableView::mouseReleaseEvent(event);
+  if (event->button() == Qt::LeftButton) emit selectionStatus(SelectionStatus(selectedCount(), QStringLiteral("项")));
+}
+
+void ListView::contextMenuEvent(QContextMenuEvent* event) {
+  if (!popupMenu_) {
+    QTableView::contextMenuEvent(event);
+    return;
+  }
+  if (popupActions_) popupActions_->setPopupList(this);
+  popupMenu_->exec(event->globalPos());
+}
+
+ListPopupActions::ListPopupActions(QObject* parent)
+    : QObject(parent),
+      selectAll_(new QAction(QStringLiteral("全选"), this)),
+      invert_(new QAction(QStringLiteral("反选"), this)),
+      copy_(new QAction(QStringLiteral("复制所选内容到剪切板"), this)) {
+  selectAll_->setObjectName(QStringLiteral("mniSelAll"));
+  invert_->setObjectName(QStringLiteral("mniReSelAll"));
+  copy_->setObjectName(QStringLiteral("mniCopyC"));
+  connect(selectAll_, &QAction::triggered, this, [this] {
+    if (popupList_) popupList_->popupSelectAll();
+  });
+  connect(invert_, &QAction::triggered, this, [this] {
+    if (popupList_) popupList_->popupInvertSelection();
+  });
+  connect(copy_, &QAction::triggered, this, [this] {
+    if (popupList_) popupList_->popupCopy();
+  });
+}
+
+}  // namespace corvane

@@ -1,0 +1,591 @@
+#include "ui/TfrmMain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "core/DataFile.h"
+#include "core/EntityLists.h"
+#include "core/Errors.h"
+#include "core/FileIo.h"
+#include "exchange/forms/TfrmEditGenSet.h"
+#include "ops/forms/TfrmChkSec.h"
+#include "ui/ListView.h"
+#include "ui/Prompt.h"
+
+namespace corvane {
+
+namespace {
+
+QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+std::filesystem::path ToPath(const QString& s) { return std::filesystem::path(s.toStdU16String()); }
+QString FromPath(const std::filesystem::path& p) { return QString::fromStdU16String(p.u16string()); }
+
+constexpr char kOpenFilter[] =
+    "岚川纪7文件|*.lq7|岚川纪7剧本文件（Scen*.lq7）|Scen*.lq7|岚川纪7存档（Save*.lq7）|Save*.lq7|"
+    "岚川纪7新武将文件（MakeData*.lq7）|MakeData*.lq7|岚川纪7Scenario文件|Scenario*.lq7";
+constexpr char kUnsavedQuestion[] = "当前数据已经变动，是否要先保存？";
+
+// Sheets, in tab order, with their list and its tag. The 据点相关 sheet holds a
+// second page control with the five base-table sheets.
+struct SheetDef {
+  const char* name;
+  const char* caption;
+  const char* list;
+  int tag;
+};
+constexpr SheetDef kMainSheets[] = {
+    {"rztbGen", "武将信息", "lvGen", 1},
+    {"rztbItems", "宝物", "lvItems", 3},
+    {"rztbSecSel", "剧本选择", "lvSecSel", 9},
+    {"rztbBuilding", "建筑物", "lvBuilding", 8},
+    {"rztbScenario", "Scenario剧本", "lvScenario", 0},
+    {"rztbExeInfo", "EXE文本信息", "lvText", 2},
+    {"rztbCityRelate", "据点相关", nullptr, 0},
+    {"rztbRep", "武将对换信息", "lvRep", 0},
+    {"rztbStateInfo", "州", "lvStateInfo", 14},
+    {"rztbCityInfo", "城市", "lvCityInfo", 15},
+    {"rztbPassInfo", "关隘", "lvPassInfo", 16},
+    {"rztbPortInfo", "港口", "lvPortInfo", 17},
+    {"rztbItemGen", "AI宝物赏赐", "lvItemGen", 56},
+    {"rztbMenu", "UI列表调整", "lvMenu", 57},
+    {"rztbPowerUI", "剧本选择势力图", "lvPowerUI", 58},
+};
+constexpr SheetDef kCityRelateSheets[] = {
+    {"rztbCityNear", "据点相邻", "lvCityNear", 51},
+    {"rztbCityDistanc", "据点距离（无难所）", "lvCityDistance", 52},
+    {"rztbCityTechDistance", "据点距离（有难所）", "lvCityTechDistance", 53},
+    {"rztbCityMove", "城市移动回合", "lvCityMove", 54},
+    {"rztbCityAscription", "据点归属", "lvCityAscription", 55},
+};
+
+// Which sheets each mode shows (S), hides (H) or leaves alone (-): modes 0, 1, 2, 3, 254.
+struct SheetModes {
+  const char* sheet;
+  const char* modes;
+};
+constexpr SheetModes kSheetModes[] = {
+    {"rztbGen", "SSHSH"},        {"rztbItems", "SSHSH"},     {"rztbSecSel", "SSHHH"},
+    {"rztbRep", "SSHHH"},        {"rztbBuilding", "SSHHH"},  {"rztbScenario", "HHSHH"},
+    {"rztbStateInfo", "HHSHH"},  {"rztbCityInfo", "HHSHH"},  {"rztbPassInfo", "HHSHH"},
+    {"rztbPortInfo", "HHSHH"},   {"rztbExeInfo", "HHHHS"},   {"rztbCityRelate", "HHHHS"},
+    {"rztbItemGen", "HHHHS"},    {"rztbMenu", "HHHHS"},      {"rztbPowerUI", "HHHHS"},
+};
+
+int ModeColumn(int mode) {
+  switch (mode) {
+    case kModeScenario: return 0;
+    case kModeSave: return 1;
+    case kModeGlobalScenario: return 2;
+    case kModeNewGeneral: return 3;
+    case kModeExecutable: return 4;
+    default: return -1;
+  }
+}
+
+// Commands enabled per mode, in the order 0, 1, 2, 3, 254.
+struct CommandModes {
+  const char* item;
+  const char* modes;  // 1 on, 0 off
+};
+constexpr CommandModes kCommandModes[] = {
+    {"mniSecImport", "11100"},  {"mniSaveToSec", "01000"},   {"mniShowGenRep", "11000"},
+    {"mniShowGen", "11000"},    {"mniItem", "11000"},        {"mniChk", "11000"},
+    {"mniExcelImp", "11010"},   {"mniExc", "11010"},         {"mniGameTitle", "00001"},
+    {"mniSavePath", "00001"},   {"mniExePath", "00001"},     {"mniExeImp", "00001"},
+    {"mniCustonCode", "00001"}, {"mniBackCode", "00001"},
+};
+
+const char* ModeName(int mode) {
+  switch (mode) {
+    case kModeScenario: return "剧本文件";
+    case kModeSave: return "存档文件";
+    case kModeGlobalScenario: return "全局文件";
+    case kModeNewGeneral: return "新武将文件";
+    case kModeExecutable: return "EXE程序";
+    default: return "";
+  }
+}
+
+bool InTags(int tag, std::initializer_list<std::pair<int, int>> ranges) {
+  for (auto [lo, hi] : ranges)
+    if (tag >= lo && tag <= hi) return true;
+  return false;
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(AppContext& app, Prompt& prompt, QWidget* parent)
+    : QMainWindow(parent), app_(app), prompt_(prompt) {
+  setObjectName(QStringLiteral("frmMain"));
+  setAcceptDrops(true);
+  BuildMenus();
+  BuildSheets();
+  BuildStatusBar();
+  BuildPopup();
+  frmChkSec_ = new TfrmChkSec(this);
+  frmEditGenSet_ = new TfrmEditGenSet(this);
+  FormShow();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+QString TfrmMain::TitleText() { return QStringLiteral("岚川纪7剧本辅助工具 V0.1"); }
+
+QAction* TfrmMain::Item(QMenu* menu, const char* name, const char* caption) {
+  QAction* a = menu->addAction(Q(caption));
+  a->setObjectName(Q(name));
+  items_[name] = a;
+  return a;
+}
+
+void TfrmMain::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName(QStringLiteral("mmMain"));
+
+  QMenu* file = bar->addMenu(QStringLiteral("文件"));
+  file->setObjectName(QStringLiteral("mniFile"));
+  connect(Item(file, "mniOpen", "打开岚川纪7文件"), &QAction::triggered, this, &TfrmMain::mniOpenClick);
+  Item(file, "mniOpenExe", "打开岚川纪7Exe文件");
+  file->addSeparator();
+  Item(file, "mniSecImport", "导入剧本数据");
+  Item(file, "mniSaveToSec", "存档数据导出到剧本中");
+  file->addSeparator();
+  Item(file, "mniExcelImp", "导入Excel数据");
+  Item(file, "mniExc", "导出到Excel表格");
+  file->addSeparator();
+  Item(file, "mniItem", "预留宝物补丁");
+  connect(Item(file, "mniChk", "剧本错误检测"), &QAction::triggered, this, &TfrmMain::mniChkClick);
+  file->addSeparator();
+  QAction* save = Item(file, "mniSave", "保存");
+  save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  connect(save, &QAction::triggered, this, &TfrmMain::mniSaveClick);
+  file->addSeparator();
+  connect(Item(file, "mniGenSet", "游戏新武将与古武将分配"), &QAction::triggered, this, &TfrmMain::mniGenSetClick);
+  file->addSeparator();
+  connect(Item(file, "mniExit", "退出"), &QAction::triggered, this, &QWidget::close);
+
+  QMenu* edit = bar->addMenu(QStringLiteral("编辑"));
+  edit->setObjectName(QStringLiteral("mniEdit"));
+  connect(Item(edit, "mniReLoad", "重新载入列表"), &QAction::triggered, this, &TfrmMain::mniReLoadClick);
+  edit->addSeparator();
+  Item(edit, "mniSecYear", "剧本年份");
+  edit->addSeparator();
+  Item(edit, "mniPowerMerge", "势力合并");
+
+  QMenu* options = bar->addMenu(QStringLiteral("选项"));
+  options->setObjectName(QStringLiteral("mniOptions"));
+  QAction* showRep = Item(options, "mniShowGenRep", "显示批量武将对换");
+  showRep->setCheckable(true);
+  connect(showRep, &QAction::triggered, this, &TfrmMain::mniShowGenRepClick);
+  Item(options, "mniN16", "适性名称");
+  Item(options, "mniMORV", "指定MORV配置文件");
+  Item(options, "mniScenario", "指定全局剧本");
+  Item(options, "mniSetItemGen", "指定剧本（宝物赏赐）");
+
+  QMenu* other = bar->addMenu(QStringLiteral("其他"));
+  other->setObjectName(QStringLiteral("mniOther"));
+  Item(other, "mniFace", "设置暴击图");
+
+  QMenu* exe = bar->addMenu(QStringLiteral("Exe相关"));
+  exe->setObjectName(QStringLiteral("mniExe"));
+  Item(exe, "mniGameTitle", "修改游戏标题");
+  Item(exe, "mniSavePath", "游戏保存路径");
+  Item(exe, "mniExePath", "EXE补丁");
+  Item(exe, "mniExeImp", "Exe数据导入");
+  exe->addSeparator();
+  Item(exe, "mniCustonCode", "据点自定义包生成");
+  Item(exe, "mniBackCode", "还原据点数据");
+
+  QMenu* help = bar->addMenu(QStringLiteral("帮助"));
+  help->setObjectName(QStringLiteral("mniHelp"));
+  connect(Item(help, "mniN8", "关于"), &QAction::triggered, this, &TfrmMain::mniAboutClick);
+}
+
+QWidget* TfrmMain::AddSheet(QTabWidget* owner, const char* name, const char* caption, const char* listName,
+                            int tag) {
+  auto* page = new QWidget(owner);
+  page->setObjectName(Q(name));
+  auto* layout = new QHBoxLayout(page);
+  layout->setContentsMargins(2, 2, 2, 2);
+  if (listName) {
+    auto* list = new ListView(prompt_, app_.searchRule, page);
+    list->setObjectName(Q(listName));
+    list->setTag(tag);
+    layout->addWidget(list, 1);
+    lists_[listName] = list;
+    connect(list, &ListView::selectionStatus, this, [this](const QString& text) { panels_[0]->setText(text); });
+  }
+  owner->addTab(page, Q(caption));
+  sheets_[name] = page;
+  return page;
+}
+
+void TfrmMain::BuildSheets() {
+  rzpgcMain_ = new QTabWidget(this);
+  rzpgcMain_->setObjectName(QStringLiteral("rzpgcMain"));
+  setCentralWidget(rzpgcMain_);
+  for (const SheetDef& s : kMainSheets) {
+    QWidget* page = AddSheet(rzpgcMain_, s.name, s.caption, s.list, s.tag);
+    if (std::string_view(s.name) == "rztbCityRelate") {
+      rzpgcCityRelate_ = new QTabWidget(page);
+      rzpgcCityRelate_->setObjectName(QStringLiteral("rzpgcCityRelate"));
+      page->layout()->addWidget(rzpgcCityRelate_);
+      for (const SheetDef& c : kCityRelateSheets) AddSheet(rzpgcCityRelate_, c.name, c.caption, c.list, c.tag);
+    }
+  }
+  lists_["lvGen"]->setKeepSelectionVisible(true);
+  lists_["lvText"]->setKeepSelectionVisible(true);
+
+  // The batch-swap group box on the right edge of 武将信息.
+  grpGenRep_ = new QGroupBox(QStringLiteral("武将对换"), sheets_["rztbGen"]);
+  grpGenRep_->setObjectName(QStringLiteral("grpGenRep"));
+  grpGenRep_->setFixedWidth(219);
+  sheets_["rztbGen"]->layout()->addWidget(grpGenRep_);
+}
+
+void TfrmMain::BuildStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("statMain"));
+  for (int width : {120, 100, 80, 500}) {
+    auto* label = new QLabel(bar);
+    label->setObjectName(QStringLiteral("statMainPanel%1").arg(panels_.size()));
+    label->setMinimumWidth(width);
+    bar->addWidget(label, width == 500 ? 1 : 0);
+    panels_.push_back(label);
+  }
+}
+
+void TfrmMain::BuildPopup() {
+  pmMain_ = new QMenu(this);
+  pmMain_->setObjectName(QStringLiteral("pmMain"));
+  popupActions_ = new ListPopupActions(this);
+  const auto add = [this](const char* name, const char* caption) {
+    QAction* a = pmMain_->addAction(Q(caption));
+    a->setObjectName(Q(name));
+    items_[name] = a;
+    return a;
+  };
+  connect(add("mniUpdate", "多项修改"), &QAction::triggered, this, &TfrmMain::mniUpdateClick);
+  pmMain_->addSeparator()->setObjectName(QStringLiteral("pmMainSep1"));
+  QMenu* calc = pmMain_->addMenu(QStringLiteral("计算据点距离"));
+  calc->menuAction()->setObjectName(QStringLiteral("mniCityCalc"));
+  items_["mniCityCalc"] = calc->menuAction();
+  for (auto [name, caption] : {std::pair{"mniN21", "无难所与有难所"}, std::pair{"", ""}, std::pair{"mniN19", "无难所"},
+                               std::pair{"mniN20", "有难所"}}) {
+    if (!*name) {
+      calc->addSeparator();
+      continue;
+    }
+    QAction* a = calc->addAction(Q(caption));
+    a->setObjectName(Q(name));
+    items_[name] = a;
+  }
+  add("mniCalcCityMove", "计算城市移动回合");
+  connect(add("mniCode", "据点自定义包生成"), &QAction::triggered, this, [this] { items_["mniCustonCode"]->trigger(); });
+  pmMain_->addSeparator();
+  for (QAction* a : {popupActions_->selectAllAction(), popupActions_->invertAction()}) {
+    pmMain_->addAction(a);
+    items_[a->objectName().toStdString()] = a;
+  }
+  pmMain_->addSeparator();
+  pmMain_->addAction(popupActions_->copyAction());
+  items_[popupActions_->copyAction()->objectName().toStdString()] = popupActions_->copyAction();
+  QAction* showGen = add("mniShowGen", "显示批量武将对换");
+  showGen->setCheckable(true);
+  connect(showGen, &QAction::triggered, this, &TfrmMain::mniShowGenClick);
+  connect(pmMain_, &QMenu::aboutToShow, this, &TfrmMain::pmMainPopup);
+  for (auto& [name, list] : lists_) list->setPopupMenu(pmMain_, popupActions_);
+}
+
+// Start-up, once the settings and name sources are loaded.
+void TfrmMain::FormShow() {
+  rzpgcMain_->setCurrentWidget(sheets_["rztbGen"]);
+  setWindowTitle(TitleText());
+  app_.searchRule = TSearchRule{};
+  app_.searchRule.bVague = true;
+  app_.model->SecMode = kModeNone;
+  const TSecIni& ini = app_.loadInfo.ini;
+  items_["mniShowGenRep"]->setChecked(ini.bShowRepGen);
+  items_["mniShowGen"]->setChecked(ini.bShowRepGen);
+  resize(ini.Width > 0 ? ini.Width : 820, ini.Height > 0 ? ini.Height : 700);
+  for (const SheetDef& s : kMainSheets) {
+    const std::string_view name = s.name;
+    SetSheetVisible(s.name, name == "rztbGen" || name == "rztbItems" || name == "rztbRep");
+  }
+  grpGenRep_->setVisible(false);
+  items_["mniSave"]->setEnabled(false);
+  for (const char* name : {"mniShowGenRep", "mniShowGen", "mniSaveToSec", "mniItem", "mniChk"})
+    items_[name]->setEnabled(false);
+}
+
+void TfrmMain::SetSheetVisible(const char* name, bool visible) {
+  QWidget* page = sheets_.at(name);
+  for (QTabWidget* owner : {rzpgcMain_, rzpgcCityRelate_}) {
+    const int index = owner->indexOf(page);
+    if (index >= 0) owner->setTabVisible(index, visible);
+  }
+}
+
+bool TfrmMain::SheetVisible(const char* name) const {
+  QWidget* page = sheets_.at(name);
+  for (QTabWidget* owner : {rzpgcMain_, rzpgcCityRelate_}) {
+    const int index = owner->indexOf(page);
+    if (index >= 0) return owner->isTabVisible(index);
+  }
+  return false;
+}
+
+ListView* TfrmMain::List(const char* name) const {
+  const auto it = lists_.find(name);
+  return it == lists_.end() ? nullptr : it->second;
+}
+
+bool TfrmMain::HasUnsavedChanges() const { return items_.at("mniSave")->isEnabled(); }
+void TfrmMain::SetChanged(bool changed) { items_.at("mniSave")->setEnabled(changed); }
+
+void TfrmMain::SetMode(int mode) {
+  const int column = ModeColumn(mode);
+  if (column < 0) return;
+  for (const SheetModes& s : kSheetModes) {
+    const char state = s.modes[column];
+    if (state != '-') SetSheetVisible(s.sheet, state == 'S');
+  }
+  if (mode == kModeGlobalScenario) {
+    rzpgcMain_->setCurrentWidget(sheets_["rztbScenario"]);
+  } else if (mode == kModeExecutable) {
+    rzpgcMain_->setCurrentWidget(sheets_["rztbExeInfo"]);
+    rzpgcCityRelate_->setCurrentWidget(sheets_["rztbCityNear"]);
+  } else {
+    rzpgcMain_->setCurrentWidget(sheets_["rztbGen"]);
+  }
+  const bool swapModes = mode == kModeScenario || mode == kModeSave;
+  grpGenRep_->setVisible(swapModes && items_["mniShowGenRep"]->isChecked());
+  ApplyModeCommands(mode);
+
+  ListView* main = mode == kModeGlobalScenario ? lists_["lvScenario"]
+                   : mode == kModeExecutable   ? lists_["lvText"]
+                                               : lists_["lvGen"];
+  panels_[1]->setText(mode == kModeGlobalScenario || mode == kModeExecutable
+                          ? QStringLiteral("共%1行").arg(main->rowCount())
+                          : QStringLiteral("武将共%1行").arg(main->rowCount()));
+  panels_[2]->setText(Q(ModeName(mode)));
+  panels_[3]->setText(mode == kModeExecutable ? FromPath(app_.exePath) : FromPath(app_.model->CurFileName));
+}
+
+void TfrmMain::ApplyModeCommands(int mode) {
+  const int column = ModeColumn(mode);
+  for (const CommandModes& c : kCommandModes) items_[c.item]->setEnabled(c.modes[column] == '1');
+}
+
+void TfrmMain::GetLst() {
+  DataModel& m = *app_.model;
+  NameSources& names = app_.names;
+  switch (m.SecMode) {
+    case kModeScenario:
+      lists_["lvGen"]->setTable(GenToLst(m, names));
+      lists_["lvItems"]->setTable(ItemsToLst(m, names));
+      lists_["lvBuilding"]->setTable(BuildingToLst(m.Lq7Building, names));
+      lists_["lvSecSel"]->setTable(SecSelToLst(m.Lq7SecSel, names));
+      break;
+    case kModeSave:
+      lists_["lvGen"]->setTable(GenSaveToLst(m, names));
+      lists_["lvItems"]->setTable(ItemsSaveToLst(m, names));
+      lists_["lvBuilding"]->setTable(BuildingToLst(m.Lq7BuildingSave, names));
+      lists_["lvSecSel"]->setTable(SecSelToLst(m.Lq7SecSel, names));
+      break;
+    case kModeGlobalScenario:
+      lists_["lvScenario"]->setTable(ScenarioToLst(m.Lq7_ScenarioInfo, names.cp));
+      lists_["lvStateInfo"]->setTable(StateInfoToLst(m.Lq7_ScenarioInfo, names.cp));
+      lists_["lvCityInfo"]->setTable(CityInfoToLst(m.Lq7_ScenarioInfo, names.cp));
+      lists_["lvPassInfo"]->setTable(PassInfoToLst(m.Lq7_ScenarioInfo, names.cp));
+      lists_["lvPortInfo"]->setTable(PortInfoToLst(m.Lq7_ScenarioInfo, names.cp));
+      break;
+    case kModeNewGeneral:
+      lists_["lvGen"]->setTable(GenEditToLst(m, names));
+      lists_["lvItems"]->setTable(ItemsEditToLst(m, names));
+      break;
+    default: break;
+  }
+}
+
+void TfrmMain::GetLstName(ListView* list, const std::vector<std::string>& names) {
+  if (!list || names.empty()) return;
+  const int columns = static_cast<int>(list->table().columns.size());
+  for (int n = 2; n < columns; ++n)
+    if (static_cast<std::size_t>(n - 2) < names.size()) list->setColumnCaption(n, names[static_cast<std::size_t>(n - 2)]);
+}
+
+void TfrmMain::UpdateCaption() {
+  const DataModel& m = *app_.model;
+  switch (m.SecMode) {
+    case kModeScenario:
+    case kModeSave:
+      setWindowTitle(TitleText() + QStringLiteral(" [") + Q(DecodeGameField(m.Lq7Global.SecName, 16, app_.names.cp)) +
+                     QStringLiteral("]"));
+      break;
+    case kModeGlobalScenario: setWindowTitle(TitleText() + QStringLiteral(" [全局剧本]")); break;
+    case kModeNewGeneral: setWindowTitle(TitleText() + QStringLiteral(" [新武将档]")); break;
+    case kModeExecutable: setWindowTitle(TitleText() + QStringLiteral(" [EXE程序]")); break;
+    default: break;
+  }
+}
+
+// ---- opening and saving ----
+
+void TfrmMain::mniOpenClick() {
+  if (HasUnsavedChanges()) {
+    if (prompt_.AskOkCancel(QStringLiteral("提示"), Q(kUnsavedQuestion), Prompt::Icon::Question)) {
+      if (!SaveDataFile()) return;  // the error was shown; keep the edits rather than drop them
+      SetChanged(false);
+    }
+  }
+  const auto file = prompt_.OpenFile(QStringLiteral("选择岚川纪7剧本文件或存档文件"), Q(kOpenFilter),
+                                     FromPath(app_.model->CurFileName));
+  if (!file) return;
+  OpenDataFile(*file);
+}
+
+void TfrmMain::OpenWithQuestion(const QString& path) {
+  if (HasUnsavedChanges() &&
+      prompt_.AskOkCancel(QStringLiteral("提示"), Q(kUnsavedQuestion), Prompt::Icon::Question)) {
+    if (!SaveDataFile()) return;
+    SetChanged(false);
+  }
+  OpenDataFile(path);
+}
+
+// A file the loader rejects or cannot read leaves the open file, and its
+// unsaved edits, exactly as they were: the loader fills the model only on success.
+void TfrmMain::OpenDataFile(const QString& path) {
+  DataModel& m = *app_.model;
+  bool loaded = false;
+  try {
+    loaded = ReadLq7Data(m, ToPath(path));
+    if (!loaded)
+      prompt_.Message(QStringLiteral("提示"), QStringLiteral("打开文件失败，请检查文件格式是否正确！"),
+                      Prompt::Icon::Information);
+  } catch (const std::exception& e) {
+    prompt_.Message(QStringLiteral("错误"), Q(std::string(e.what())), Prompt::Icon::Error);
+  }
+  if (loaded) {
+    m.CurFileName = ToPath(path);
+    GetLst();
+    items_["mniItem"]->setEnabled(false);
+    SetChanged(false);
+  }
+  SetMode(m.SecMode);
+  UpdateCaption();
+}
+
+bool TfrmMain::SaveDataFile() {
+  DataModel& m = *app_.model;
+  if (m.SecMode < kModeScenario || m.SecMode > kModeNewGeneral || m.SecStream.empty()) return true;
+  try {
+    if (WriteLq7Data(m, m.CurFileName)) {
+      prompt_.Message(QStringLiteral("提示"), QStringLiteral("修改保存完成！！！"), Prompt::Icon::Information);
+      SetChanged(false);
+    }
+    return true;
+  } catch (const std::exception& e) {
+    prompt_.Message(QStringLiteral("错误"), Q(std::string(e.what())), Prompt::Icon::Error);
+    return false;
+  }
+}
+
+void TfrmMain::mniSaveClick() { (void)SaveDataFile(); }
+
+void TfrmMain::mniReLoadClick() { GetLst(); }
+
+// ---- swap panel, popup and other commands ----
+
+void TfrmMain::ToggleSwapPanel(QAction* clicked) {
+  const int mode = app_.model->SecMode;
+  QAction* menuItem = items_["mniShowGenRep"];
+  QAction* popupItem = items_["mniShowGen"];
+  // A checkable action has already flipped its mark when this runs.
+  if (mode == kModeGlobalScenario || mode == kModeNewGeneral) {
+    clicked->setChecked(!clicked->isChecked());
+    return;
+  }
+  const bool on = clicked->isChecked();
+  grpGenRep_->setVisible(on);
+  menuItem->setChecked(on);
+  popupItem->setChecked(on);
+}
+
+void TfrmMain::mniShowGenRepClick() { ToggleSwapPanel(items_["mniShowGenRep"]); }
+void TfrmMain::mniShowGenClick() { ToggleSwapPanel(items_["mniShowGen"]); }
+
+void TfrmMain::pmMainPopup() {
+  ListView* list = popupActions_->popupList();
+  if (!list) return;
+  const int tag = list->tag();
+  items_["mniUpdate"]->setVisible(InTags(tag, {{1, 3}, {8, 9}, {14, 17}, {51, 58}}));
+  for (const char* name : {"mniCityCalc", "mniCalcCityMove", "mniCode"})
+    items_[name]->setVisible(InTags(tag, {{51, 58}}));
+  items_["mniShowGen"]->setVisible(tag == 1);
+}
+
+void TfrmMain::mniUpdateClick() {
+  ListView* list = popupActions_->popupList();
+  if (!list) return;
+  if (list->tag() == 1 && app_.model->SecStream.empty()) return;
+  // The record editors open here once they exist.
+}
+
+void TfrmMain::mniChkClick() {
+  frmChkSec_->show();
+  frmChkSec_->raise();
+}
+
+void TfrmMain::mniGenSetClick() {
+  frmEditGenSet_->show();
+  frmEditGenSet_->raise();
+}
+
+void TfrmMain::mniAboutClick() {
+  prompt_.Message(QStringLiteral("关于"),
+                  TitleText() + QStringLiteral("\n岚川纪7（威力加强版）剧本、存档、全局剧本、新武将与程序数据编辑器。"),
+                  Prompt::Icon::Information);
+}
+
+// ---- window events ----
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+  if (HasUnsavedChanges() &&
+      !prompt_.AskOkCancel(QStringLiteral("提示"), QStringLiteral("当前数据已经变动，尚未保存。确定要退出吗？"),
+                           Prompt::Icon::Question)) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.size() == 1 && urls.front().isLocalFile()) event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.size() != 1 || !urls.front().isLocalFile()) return;
+  event->acceptProposedAction();
+  OpenWithQuestion(urls.front().toLocalFile());
+}
+
+}  // namespace corvane

@@ -1,0 +1,103 @@
+#pragma once
+// The main window: menus, the page control with one list per sheet, the
+// status bar and the batch-swap panel. The data mode of the open file decides
+// which sheets and commands are available.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ui/AppContext.h"
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QTabWidget;
+
+namespace corvane {
+
+class ListPopupActions;
+class ListView;
+class Prompt;
+
+class TfrmMain final : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  /// Builds the window and runs the start-up: settings and name sources must
+  /// already be loaded into `app` (LoadAppSettings).
+  TfrmMain(AppContext& app, Prompt& prompt, QWidget* parent = nullptr);
+  ~TfrmMain() override;
+
+  /// The window title without a file: "岚川纪7剧本辅助工具" and the version.
+  [[nodiscard]] static QString TitleText();
+
+  /// Opens a data file as the open command does after its file dialog.
+  void OpenDataFile(const QString& path);
+  /// The whole open command for a file chosen elsewhere (a dropped file):
+  /// the unsaved-changes question, then OpenDataFile.
+  void OpenWithQuestion(const QString& path);
+
+  void SetMode(int mode);
+  void GetLst();
+  /// Column captions 2.. of a list from a name list (entry n - 2 for column n).
+  void GetLstName(ListView* list, const std::vector<std::string>& names);
+
+  [[nodiscard]] ListView* List(const char* name) const;
+  [[nodiscard]] bool HasUnsavedChanges() const;
+  /// Marks the data as changed (enables 保存).
+  void SetChanged(bool changed);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private slots:
+  void mniOpenClick();
+  void mniSaveClick();
+  void mniReLoadClick();
+  void mniShowGenRepClick();
+  void mniShowGenClick();
+  void mniChkClick();
+  void mniGenSetClick();
+  void mniUpdateClick();
+  void mniAboutClick();
+  void pmMainPopup();
+
+ private:
+  void BuildMenus();
+  void BuildSheets();
+  void BuildStatusBar();
+  void BuildPopup();
+  void FormShow();
+  QWidget* AddSheet(QTabWidget* owner, const char* name, const char* caption, const char* listName, int tag);
+  void SetSheetVisible(const char* name, bool visible);
+  [[nodiscard]] bool SheetVisible(const char* name) const;
+  void ApplyModeCommands(int mode);
+  void UpdateCaption();
+  void ToggleSwapPanel(QAction* clicked);
+  /// Saves modes 0 to 3; false when an error stopped the save.
+  bool SaveDataFile();
+  QAction* Item(QMenu* menu, const char* name, const char* caption);
+
+  AppContext& app_;
+  Prompt& prompt_;
+  QTabWidget* rzpgcMain_ = nullptr;
+  QTabWidget* rzpgcCityRelate_ = nullptr;
+  QGroupBox* grpGenRep_ = nullptr;
+  std::map<std::string, QWidget*> sheets_;
+  std::map<std::string, ListView*> lists_;
+  std::map<std::string, QAction*> items_;
+  std::vector<QLabel*> panels_;
+  QMenu* pmMain_ = nullptr;
+  ListPopupActions* popupActions_ = nullptr;
+  QPointer<QWidget> frmChkSec_;
+  QPointer<QWidget> frmEditGenSet_;
+};
+
+}  // namespace corvane
