@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/GeneralFunctions.h"
+#include "core/ListLookups.h"
 #include "core/NameTables.h"
 
 namespace corvane {
@@ -199,9 +200,7 @@ std::string StateName(const TLq7_ScenarioInfo& s, unsigned i, const CodePages& c
 std::string TableText(unsigned value, std::span<const std::string> table) { return TableEntry(value, table); }
 
 std::string BaseName(std::uint32_t value, const NameSources& names) {
-  if (value < names.CityNames.size()) return names.CityNames[value];
-  if (value == 255 || value == 65535 || value == 4294967295u) return {};
-  return Num(value);
+  return GetListName(names.CityNames, {}, value);
 }
 
 std::string SpecialSkillName(unsigned id, const NameSources& names) {

@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTest>
+#include <memory>
+#include <set>
+
+#include "core/DataFile.h"
+#include "demo/DemoFiles.h"
+#include "tests/core/TestFiles.h"
+#include "tests/ui/ScriptedPrompt.h"
+#include "ui/ListView.h"
+#include "ui/TfrmMain.h"
+
+namespace corvane {
+namespace {
+
+using test::ScriptedPrompt;
+
+QString Q(const std::filesystem::path& p) { return QString::fromStdU16String(p.u16string()); }
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  MainWindowTest() {
+    demo::WriteDemoFiles(dir.path());
+    LoadAppSettings(app, dir / "Corvane.ini");
+    window = std::make_unique<TfrmMain>(app, prompt);
+  }
+
+  QAction* Action(const char* name) const {
+    auto* a = window->findChild<QAction*>(QString::fromUtf8(name));
+    EXPECT_NE(a, nullptr) << name;
+    return a;
+  }
+  QWidget* Sheet(const char* name) const { return window->findChild<QWidget*>(QString::fromUtf8(name)); }
+  QTabWidget* Tabs(const char* name = "rzpgcMain") const {
+    return window->findChild<QTabWidget*>(QString::fromUtf8(name));
+  }
+  std::set<std::string> VisibleSheets() const {
+    std::set<std::string> out;
+    for (QTabWidget* tabs : {Tabs(), Tabs("rzpgcCityRelate")})
+      for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->isTabVisible(i)) out.insert(tabs->widget(i)->objectName().toStdString());
+    return out;
+  }
+  QString Panel(int i) const {
+    return window->findChild<QLabel*>(QStringLiteral("statMainPanel%1").arg(i))->text();
+  }
+  bool SwapPanelShown() const { return !window->findChild<QGroupBox*>(QStringLiteral("grpGenRep"))->isHidden(); }
+  void Open(const char* name) { window->OpenDataFile(Q(dir / name)); }
+
+  test::TempDir dir;
+  AppContext app;
+  ScriptedPrompt prompt;
+  std::unique_ptr<TfrmMain> window;
+};
+
+TEST_F(MainWindowTest, StartsWithNothingLoaded) {
+  EXPECT_EQ(app.model->SecMode, kModeNone);
+  EXPECT_EQ(window->windowTitle(), TfrmMain::TitleText());
+  EXPECT_EQ(VisibleSheets(), (std::set<std::string>{"rztbGen", "rztbItems", "rztbRep", "rztbCityNear",
+                                                     "rztbCityDistanc", "rztbCityTechDistance", "rztbCityMove",
+                                                     "rztbCityAscription"}));
+  EXPECT_FALSE(Action("mniSave")->isEnabled());
+  EXPECT_FALSE(Action("mniShowGenRep")->isEnabled());
+  EXPECT_TRUE(Action("mniShowGenRep")->isChecked()) << "a new settings file shows the swap panel";
+  EXPECT_FALSE(SwapPanelShown());
+  EXPECT_TRUE(std::filesystem::exists(dir / "Corvane.ini"));
+  EXPECT_TRUE(prompt.entries().empty());
+}
+
+struct ModeCase {
+  const char* file;
+  int mode;
+  std::set<std::string> sheets;  // visible sheets of the main page control
+  const char* current;
+  std::set<std::string> enabled;  // of the mode-dependent commands
+  const char* panel1;
+  const char* panel2;
+  const char* caption;
+  bool swapPanel;
+};
+
+class ModeTable : public MainWindowTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(ModeTable, OpeningSwitchesSheetsCommandsStatusAndCaption) {
+  const ModeCase& c = GetParam();
+  Open(c.file);
+  ASSERT_TRUE(prompt.entries().empty()) << prompt.entries().front().text.toStdString();
+  EXPECT_EQ(app.model->SecMode, c.mode);
+  std::set<std::string> main;
+  for (int i = 0; i < Tabs()->count(); ++i)
+    if (Tabs()->isTabVisible(i)) main.insert(Tabs()->widget(i)->objectName().toStdString());
+  EXPECT_EQ(main, c.sheets);
+  EXPECT_EQ(Tabs()->currentWidget()->objectName().toStdString(), c.current);
+  for (const char* item : {"mniSecImport", "mniSaveToSec", "mniShowGenRep", "mniShowGen", "mniItem", "mniChk",
+                           "mniExcelImp", "mniExc", "mniGameTitle", "mniSavePath", "mniExePath", "mniExeImp",
+                           "mniCustonCode", "mniBackCode"})
+    EXPECT_EQ(Action(item)->isEnabled(), c.enabled.count(item) == 1) << item;
+  EXPECT_FALSE(Action("mniSave")->isEnabled());
+  EXPECT_EQ(Panel(1).toStdString(), c.panel1);
+  EXPECT_EQ(Panel(2).toStdString(), c.panel2);
+  EXPECT_EQ(Panel(3), Q(dir / c.file));
+  EXPECT_EQ(window->windowTitle(), TfrmMain::TitleText() + QString::fromUtf8(c.caption));
+  EXPECT_EQ(SwapPanelShown(), c.swapPanel);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryDataMode, ModeTable,
+    ::testing::Values(
+        ModeCase{demo::kDemoScenario, kModeScenario,
+                 {"rztbGen", "rztbItems", "rztbSecSel", "rztbBuilding", "rztbRep"}, "rztbGen",
+                 {"mniSecImport", "mniShowGenRep", "mniShowGen", "mniItem", "mniChk", "mniExcelImp", "mniExc"},
+                 "武将共850行", "剧本文件", " [岚川演示剧本]", true},
+        ModeCase{demo::kDemoSaveCompressed, kModeSave,
+                 {"rztbGen", "rztbItems", "rztbSecSel", "rztbBuilding", "rztbRep"}, "rztbGen",
+                 {"mniSecImport", "mniSaveToSec", "mniShowGenRep", "mniShowGen", "mniItem", "mniChk", "mniExcelImp",
+                  "mniExc"},
+                 "武将共1000行", "存档文件", " [岚川演示剧本]", true},
+        ModeCase{demo::kDemoGlobalScenario, kModeGlobalScenario,
+                 {"rztbScenario", "rztbStateInfo", "rztbCityInfo", "rztbPassInfo", "rztbPortInfo"}, "rztbScenario",
+                 {"mniSecImport"}, "共970行", "全局文件", " [全局剧本]", false},
+        ModeCase{demo::kDemoNewGeneral, kModeNewGeneral, {"rztbGen", "rztbItems"}, "rztbGen",
+                 {"mniExcelImp", "mniExc"}, "武将共150行", "新武将文件", " [新武将档]", false}),
+    [](const auto& info) { return std::to_string(info.param.mode); });
+
+TEST_F(MainWindowTest, ListsAreFilledForTheMode) {
+  Open(demo::kDemoScenario);
+  EXPECT_EQ(window->List("lvGen")->rowCount(), 850);
+  EXPECT_EQ(window->List("lvItems")->rowCount(), 50);
+  EXPECT_EQ(window->List("lvBuilding")->rowCount(), 87);
+  EXPECT_EQ(window->List("lvSecSel")->rowCount(), 42);
+  EXPECT_EQ(app.names.GenFullNameList.size(), 850u);
+  Open(demo::kDemoGlobalScenario);
+  EXPECT_EQ(window->List("lvScenario")->rowCount(), 970);
+  EXPECT_EQ(window->List("lvCityInfo")->rowCount(), 42);
+  EXPECT_EQ(window->List("lvGen")->rowCount(), 850) << "other modes' lists keep their rows";
+}
+
+TEST_F(MainWindowTest, RejectedFileKeepsTheOpenFileAndItsEdits) {
+  Open(demo::kDemoScenario);
+  app.model->Lq7General[0].Loyal = 3;
+  window->SetChanged(true);
+  const QString caption = window->windowTitle();
+  test::WriteBytes(dir / "bad.lq7", Bytes(100, 0x41));
+  window->OpenDataFile(Q(dir / "bad.lq7"));
+  ASSERT_EQ(prompt.messages().size(), 1u);
+  EXPECT_EQ(prompt.messages()[0].caption, QStringLiteral("提示"));
+  EXPECT_EQ(prompt.messages()[0].text, QStringLiteral("打开文件失败，请检查文件格式是否正确！"));
+  EXPECT_EQ(prompt.messages()[0].icon, Prompt::Icon::Information);
+  EXPECT_EQ(app.model->SecMode, kModeScenario);
+  EXPECT_EQ(app.model->CurFileName, dir / demo::kDemoScenario);
+  EXPECT_EQ(app.model->Lq7General[0].Loyal, 3);
+  EXPECT_TRUE(Action("mniSave")->isEnabled());
+  EXPECT_EQ(window->windowTitle(), caption);
+}
+
+TEST_F(MainWindowTest, DamagedSaveShowsTheErrorAndTheProgramGoesOn) {
+  Open(demo::kDemoNewGeneral);
+  Bytes save = demo::MakeSaveFile(true);
+  save.resize(save.size() / 2);
+  test::WriteBytes(dir / "Save009.lq7", save);
+  window->OpenDataFile(Q(dir / "Save009.lq7"));
+  ASSERT_EQ(prompt.messages().size(), 1u);
+  EXPECT_EQ(prompt.messages()[0].caption, QStringLiteral("错误"));
+  EXPECT_EQ(prompt.messages()[0].icon, Prompt::Icon::Error);
+  EXPECT_EQ(app.model->SecMode, kModeNewGeneral);
+  EXPECT_EQ(window->windowTitle(), TfrmMain::TitleText() + QStringLiteral(" [新武将档]"));
+}
+
+TEST_F(MainWindowTest, FailedOpenWithNothingLoadedLeavesModeAndCaption) {
+  window->OpenDataFile(Q(dir / "missing.lq7"));
+  EXPECT_EQ(app.model->SecMode, kModeNone);
+  EXPECT_EQ(window->windowTitle(), TfrmMain::TitleText());
+  EXPECT_EQ(prompt.messages().size(), 1u);
+}
+
+TEST_F(MainWindowTest, CancelAtTheUnsavedQuestionStillOpensAndDropsTheEdits) {
+  Open(demo::kDemoScenario);
+  const Bytes before = test::ReadBytes(dir / demo::kDemoScenario);
+  app.model->Lq7General[0].Loyal = 3;
+  window->SetChanged(true);
+  prompt.AnswerQuestion(false);
+  prompt.ChooseFile(Q(dir / demo::kDemoNewGeneral));
+  Action("mniOpen")->trigger();
+  ASSERT_GE(prompt.entries().size(), 2u);
+  EXPECT_EQ(prompt.entries()[0].kind, ScriptedPrompt::Kind::Question);
+  EXPECT_EQ(prompt.entries()[0].caption, QStringLiteral("提示"));
+  EXPECT_EQ(prompt.entries()[0].text, QStringLiteral("当前数据已经变动，是否要先保存？"));
+  EXPECT_EQ(prompt.entries()[1].kind, ScriptedPrompt::Kind::OpenFile);
+  EXPECT_EQ(prompt.entries()[1].caption, QStringLiteral("选择岚川纪7剧本文件或存档文件"));
+  EXPECT_EQ(prompt.entries()[1].text,
+            QStringLiteral("岚川纪7文件|*.lq7|岚川纪7剧本文件（Scen*.lq7）|Scen*.lq7|岚川纪7存档（Save*.lq7）|Save*.lq7|"
+                           "岚川纪7新武将文件（MakeData*.lq7）|MakeData*.lq7|岚川纪7Scenario文件|Scenario*.lq7"));
+  EXPECT_EQ(app.model->SecMode, kModeNewGeneral);
+  EXPECT_FALSE(Action("mniSave")->isEnabled());
+  EXPECT_EQ(test::ReadBytes(dir / demo::kDemoScenario), before);
+}
+
+TEST_F(MainWindowTest, OkAtTheUnsavedQuestionSavesFirst) {
+  Open(demo::kDemoScenario);
+  app.model->Lq7General[0].Loyal = 3;
+  window->SetChanged(true);
+  prompt.AnswerQuestion(true);
+  prompt.ChooseFile(Q(dir / demo::kDemoGlobalScenario));
+  Action("mniOpen")->trigger();
+  ASSERT_EQ(prompt.messages().size(), 1u);
+  EXPECT_EQ(prompt.messages()[0].text, QStringLiteral("修改保存完成！！！"));
+  EXPECT_EQ(app.model->SecMode, kModeGlobalScenario);
+  auto reread = std::make_unique<DataModel>();
+  ASSERT_TRUE(ReadLq7Data(*reread, dir / demo::kDemoScenario));
+  EXPECT_EQ(reread->Lq7General[0].Loyal, 3);
+}
+
+TEST_F(MainWindowTest, CancelledFileDialogChangesNothing) {
+  Open(demo::kDemoScenario);
+  prompt.ChooseFile(std::nullopt);
+  Action("mniOpen")->trigger();
+  EXPECT_EQ(app.model->SecMode, kModeScenario);
+  EXPECT_TRUE(prompt.messages().empty());
+}
+
+TEST_F(MainWindowTest, SaveWritesTheFileAndClearsTheFlag) {
+  Open(demo::kDemoSavePlain);
+  app.model->Lq7GeneralSave[999].Loyal = 9;
+  window->SetChanged(true);
+  Action("mniSave")->trigger();
+  ASSERT_EQ(prompt.messages().size(), 1u);
+  EXPECT_EQ(prompt.messages()[0].caption, QStringLiteral("提示"));
+  EXPECT_FALSE(Action("mniSave")->isEnabled());
+  auto reread = std::make_unique<DataModel>();
+  ASSERT_TRUE(ReadLq7Data(*reread, dir / demo::kDemoSavePlain));
+  EXPECT_EQ(reread->Lq7GeneralSave[999].Loyal, 9);
+}
+
+TEST_F(MainWindowTest, OldScenarioKindIsNotSavedAndNothingIsShown) {
+  Open(demo::kDemoScenarioOld);
+  EXPECT_EQ(app.model->SecMode, kModeScenario);
+  window->SetChanged(true);
+  Action("mniSave")->trigger();
+  EXPECT_TRUE(prompt.messages().empty());
+  EXPECT_TRUE(Action("mniSave")->isEnabled());
+}
+
+TEST_F(MainWindowTest, SwapPanelItemsToggleTogether) {
+  Open(demo::kDemoScenario);
+  ASSERT_TRUE(SwapPanelShown());
+  Action("mniShowGenRep")->trigger();
+  EXPECT_FALSE(Action("mniShowGenRep")->isChecked());
+  EXPECT_FALSE(Action("mniShowGen")->isChecked());
+  EXPECT_FALSE(SwapPanelShown());
+  Action("mniShowGen")->trigger();
+  EXPECT_TRUE(Action("mniShowGenRep")->isChecked());
+  EXPECT_TRUE(Action("mniShowGen")->isChecked());
+  EXPECT_TRUE(SwapPanelShown());
+  Open(demo::kDemoNewGeneral);
+  EXPECT_FALSE(SwapPanelShown());
+  EXPECT_FALSE(Action("mniShowGenRep")->isEnabled());
+}
+
+TEST_F(MainWindowTest, PopupItemsDependOnTheListsTag) {
+  Open(demo::kDemoScenario);
+  auto* menu = window->findChild<QMenu*>(QStringLiteral("pmMain"));
+  auto* actions = window->findChild<ListPopupActions*>();
+  ASSERT_TRUE(menu && actions);
+  const auto popupOn = [&](const char* list) {
+    actions->setPopupList(window->List(list));
+    emit menu->aboutToShow();
+  };
+  popupOn("lvGen");
+  EXPECT_TRUE(Action("mniUpdate")->isVisible());
+  EXPECT_TRUE(Action("mniShowGen")->isVisible());
+  EXPECT_FALSE(Action("mniCalcCityMove")->isVisible());
+  popupOn("lvScenario");
+  EXPECT_FALSE(Action("mniUpdate")->isVisible());
+  EXPECT_FALSE(Action("mniShowGen")->isVisible());
+  popupOn("lvCityMove");
+  EXPECT_TRUE(Action("mniUpdate")->isVisible());
+  EXPECT_TRUE(Action("mniCityCalc")->isVisible());
+  EXPECT_TRUE(Action("mniCode")->isVisible());
+}
+
+TEST_F(MainWindowTest, CtrlAOnTheGeneralListReportsInTheStatusBar) {
+  Open(demo::kDemoScenario);
+  ListView* list = window->List("lvGen");
+  QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(Panel(0), QStringLiteral("共选择：850行"));
+}
+
+TEST_F(MainWindowTest, ClosingWithUnsavedChangesAsksFirst) {
+  Open(demo::kDemoScenario);
+  window->SetChanged(true);
+  window->show();
+  prompt.AnswerQuestion(false);
+  EXPECT_FALSE(window->close());
+  prompt.AnswerQuestion(true);
+  EXPECT_TRUE(window->close());
+}
+
+}  // namespace
+}  // namespace corvane
