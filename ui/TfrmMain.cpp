@@ -24,6 +24,7 @@
 #include "ops/forms/TfrmChkSec.h"
 #include "ui/ListView.h"
 #include "ui/Prompt.h"
+#include "ui/RecordEditors.h"
 
 namespace corvane {
 
@@ -183,7 +184,7 @@ void TfrmMain::BuildMenus() {
   edit->setObjectName(QStringLiteral("mniEdit"));
   connect(Item(edit, "mniReLoad", "重新载入列表"), &QAction::triggered, this, &TfrmMain::mniReLoadClick);
   edit->addSeparator();
-  Item(edit, "mniSecYear", "剧本年份");
+  connect(Item(edit, "mniSecYear", "剧本年份"), &QAction::triggered, this, &TfrmMain::mniSecYearClick);
   edit->addSeparator();
   Item(edit, "mniPowerMerge", "势力合并");
 
@@ -192,7 +193,7 @@ void TfrmMain::BuildMenus() {
   QAction* showRep = Item(options, "mniShowGenRep", "显示批量武将对换");
   showRep->setCheckable(true);
   connect(showRep, &QAction::triggered, this, &TfrmMain::mniShowGenRepClick);
-  Item(options, "mniN16", "适性名称");
+  connect(Item(options, "mniN16", "适性名称"), &QAction::triggered, this, &TfrmMain::mniN16Click);
   Item(options, "mniMORV", "指定MORV配置文件");
   Item(options, "mniScenario", "指定全局剧本");
   Item(options, "mniSetItemGen", "指定剧本（宝物赏赐）");
@@ -229,6 +230,7 @@ QWidget* TfrmMain::AddSheet(QTabWidget* owner, const char* name, const char* cap
     layout->addWidget(list, 1);
     lists_[listName] = list;
     connect(list, &ListView::selectionStatus, this, [this](const QString& text) { panels_[0]->setText(text); });
+    connect(list, &QAbstractItemView::doubleClicked, this, [this, list] { EditListRecords(*list); });
   }
   owner->addTab(page, Q(caption));
   sheets_[name] = page;
@@ -545,8 +547,18 @@ void TfrmMain::mniUpdateClick() {
   ListView* list = popupActions_->popupList();
   if (!list) return;
   if (list->tag() == 1 && app_.model->SecStream.empty()) return;
-  // The record editors open here once they exist.
+  EditListRecords(*list);
 }
+
+void TfrmMain::EditListRecords(ListView& list) {
+  if (OpenListEditor(list, *this, app_, prompt_)) SetChanged(true);
+}
+
+void TfrmMain::mniSecYearClick() {
+  if (OpenGlobalEditor(*this, app_, prompt_)) SetChanged(true);
+}
+
+void TfrmMain::mniN16Click() { (void)OpenArmLvEditor(*this, app_, prompt_); }
 
 void TfrmMain::mniChkClick() {
   frmChkSec_->show();

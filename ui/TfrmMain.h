@@ -66,6 +66,8 @@ class TfrmMain final : public QMainWindow {
   void mniChkClick();
   void mniGenSetClick();
   void mniUpdateClick();
+  void mniSecYearClick();
+  void mniN16Click();
   void mniAboutClick();
   void pmMainPopup();
 
@@ -81,6 +83,8 @@ class TfrmMain final : public QMainWindow {
   void ApplyModeCommands(int mode);
   void UpdateCaption();
   void ToggleSwapPanel(QAction* clicked);
+  /// Opens the editor of a list's selected records (double click, 多项修改).
+  void EditListRecords(ListView& list);
   /// Saves modes 0 to 3; false when an error stopped the save.
   bool SaveDataFile();
   QAction* Item(QMenu* menu, const char* name, const char* caption);
