@@ -20,6 +20,8 @@
 #include "core/EntityLists.h"
 #include "core/Errors.h"
 #include "core/FileIo.h"
+#include "core/NameSources.h"
+#include "core/Settings.h"
 #include "exchange/forms/TfrmEditGenSet.h"
 #include "ops/forms/TfrmChkSec.h"
 #include "ui/ListView.h"
@@ -194,9 +196,10 @@ void TfrmMain::BuildMenus() {
   showRep->setCheckable(true);
   connect(showRep, &QAction::triggered, this, &TfrmMain::mniShowGenRepClick);
   connect(Item(options, "mniN16", "适性名称"), &QAction::triggered, this, &TfrmMain::mniN16Click);
-  Item(options, "mniMORV", "指定MORV配置文件");
-  Item(options, "mniScenario", "指定全局剧本");
-  Item(options, "mniSetItemGen", "指定剧本（宝物赏赐）");
+  connect(Item(options, "mniMORV", "指定MORV配置文件"), &QAction::triggered, this, &TfrmMain::mniMORVClick);
+  connect(Item(options, "mniScenario", "指定全局剧本"), &QAction::triggered, this, &TfrmMain::mniScenarioClick);
+  connect(Item(options, "mniSetItemGen", "指定剧本（宝物赏赐）"), &QAction::triggered, this,
+          &TfrmMain::mniSetItemGenClick);
 
   QMenu* other = bar->addMenu(QStringLiteral("其他"));
   other->setObjectName(QStringLiteral("mniOther"));
@@ -574,6 +577,78 @@ void TfrmMain::mniAboutClick() {
   prompt_.Message(QStringLiteral("关于"),
                   TitleText() + QStringLiteral("\n岚川纪7（威力加强版）剧本、存档、全局剧本、新武将与程序数据编辑器。"),
                   Prompt::Icon::Information);
+}
+
+// ---- name sources ----
+
+void TfrmMain::StoreSettings() {
+  try {
+    WriteSettings(app_.settingsPath, app_.loadInfo.ini);
+  } catch (const std::exception& e) {
+    prompt_.Message(QStringLiteral("错误"), Q(std::string(e.what())), Prompt::Icon::Error);
+  }
+}
+
+void TfrmMain::mniScenarioClick() {
+  const auto file = prompt_.OpenFile(QStringLiteral("选择岚川纪7Scenario剧本文件"),
+                                     QStringLiteral("岚川纪7Scenario文件|Scenario*.lq7"), QString());
+  if (!file) return;
+  const auto info = [this](const char* text) {
+    prompt_.Message(QStringLiteral("提示"), Q(text), Prompt::Icon::Information);
+  };
+  const std::filesystem::path path = ToPath(*file);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return info("读取全局剧本失败，文件不存在！");
+  try {
+    if (LoadCity(app_.names, path) != 0) return info("读取全局剧本失败！");
+  } catch (const std::exception& e) {
+    prompt_.Message(QStringLiteral("错误"), Q(std::string(e.what())), Prompt::Icon::Error);
+    return;
+  }
+  app_.loadInfo.cityChoices = CityChooserEntries(app_.names);
+  // Every list of a data file shows base names; the global scenario's own lists do not.
+  if (app_.model->SecMode != kModeGlobalScenario) GetLst();
+  app_.loadInfo.ini.ScenarioFile = PathText(path);
+  StoreSettings();
+}
+
+void TfrmMain::mniSetItemGenClick() {
+  const auto file = prompt_.OpenFile(
+      QStringLiteral("选择岚川纪7剧本文件或剧本文件"),
+      QStringLiteral("岚川纪7剧本文件（Scen*.lq7）|Scen*.lq7|岚川纪7存档（Save*.lq7）|Save*.lq7"), QString());
+  if (!file) return;
+  const auto info = [this](const char* text) {
+    prompt_.Message(QStringLiteral("提示"), Q(text), Prompt::Icon::Information);
+  };
+  const std::filesystem::path path = ToPath(*file);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return info("读取剧本失败，文件不存在！");
+  try {
+    if (!ReadLq7Names(path, app_.names.GenNameList, app_.names.ItemNameList, app_.names.cp))
+      return info("读取剧本失败！");
+  } catch (const std::exception& e) {
+    prompt_.Message(QStringLiteral("错误"), Q(std::string(e.what())), Prompt::Icon::Error);
+    return;
+  }
+  app_.loadInfo.ini.SecFile = PathText(path);
+  StoreSettings();
+}
+
+void TfrmMain::mniMORVClick() {
+  const QString start = app_.model->CurFileName.empty() ? QString() : FromPath(app_.model->CurFileName.parent_path());
+  const auto file = prompt_.OpenFile(QStringLiteral("选择Tev07 MORV 配置文件"),
+                                     QStringLiteral("Tev07 MORV 配置文件|*.morv"), start);
+  if (!file) return;
+  const std::filesystem::path path = ToPath(*file);
+  try {
+    LoadMorv(app_.names, path);
+  } catch (const std::exception& e) {
+    // What was read before the error stays in use, as the lists will show.
+    prompt_.Message(QStringLiteral("错误"), Q(std::string(e.what())), Prompt::Icon::Error);
+  }
+  app_.loadInfo.ini.MorvFile = PathText(path);
+  StoreSettings();
+  GetLst();
 }
 
 // ---- window events ----

@@ -67,6 +67,9 @@ class TfrmMain final : public QMainWindow {
   void mniGenSetClick();
   void mniUpdateClick();
   void mniSecYearClick();
+  void mniScenarioClick();
+  void mniSetItemGenClick();
+  void mniMORVClick();
   void mniN16Click();
   void mniAboutClick();
   void pmMainPopup();
@@ -88,6 +91,8 @@ class TfrmMain final : public QMainWindow {
   /// Saves modes 0 to 3; false when an error stopped the save.
   bool SaveDataFile();
   QAction* Item(QMenu* menu, const char* name, const char* caption);
+  /// Writes the three reference files to the settings; an error is shown.
+  void StoreSettings();
 
   AppContext& app_;
   Prompt& prompt_;

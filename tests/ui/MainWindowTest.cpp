@@ -10,6 +10,8 @@
 #include <set>
 
 #include "core/DataFile.h"
+#include "core/FileIo.h"
+#include "core/Settings.h"
 #include "demo/DemoFiles.h"
 #include "tests/core/TestFiles.h"
 #include "tests/ui/ScriptedPrompt.h"
@@ -289,6 +291,62 @@ TEST_F(MainWindowTest, CtrlAOnTheGeneralListReportsInTheStatusBar) {
   ListView* list = window->List("lvGen");
   QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(Panel(0), QStringLiteral("共选择：850行"));
+}
+
+TEST_F(MainWindowTest, ChoosingTheGlobalScenarioRenamesBasesAndIsRemembered) {
+  Open(demo::kDemoScenario);
+  prompt.ChooseFile(Q(dir / demo::kDemoGlobalScenario));
+  Action("mniScenario")->trigger();
+  EXPECT_TRUE(prompt.messages().empty());
+  ASSERT_EQ(prompt.entries()[0].caption, QStringLiteral("选择岚川纪7Scenario剧本文件"));
+  EXPECT_EQ(prompt.entries()[0].text, QStringLiteral("岚川纪7Scenario文件|Scenario*.lq7"));
+  EXPECT_EQ(app.names.CityNames[44], "2") << "an empty pass name gives its number";
+  const ListTable& gens = window->List("lvGen")->table();
+  EXPECT_EQ(gens.rows[0].subItems[4], "岚川演示城市十六") << "the general list shows the new base names";
+  EXPECT_EQ(ReadSettings(dir / "Corvane.ini").ini.ScenarioFile, PathText(dir / demo::kDemoGlobalScenario));
+  ASSERT_EQ(app.loadInfo.cityChoices.size(), 43u);
+  EXPECT_EQ(app.loadInfo.cityChoices[0], "0：岚川演示城市十六");
+}
+
+TEST_F(MainWindowTest, ChoosingAWrongOrMissingGlobalScenarioSaysSo) {
+  const std::vector<std::string> before = app.names.CityNames;
+  prompt.ChooseFile(Q(dir / demo::kDemoScenario));
+  Action("mniScenario")->trigger();
+  prompt.ChooseFile(Q(dir / "Scenario9.lq7"));
+  Action("mniScenario")->trigger();
+  const auto messages = prompt.messages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].text, QStringLiteral("读取全局剧本失败！"));
+  EXPECT_EQ(messages[1].text, QStringLiteral("读取全局剧本失败，文件不存在！"));
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), app.names.CityNames.begin()));
+  EXPECT_EQ(ReadSettings(dir / "Corvane.ini").ini.ScenarioFile, "");
+}
+
+TEST_F(MainWindowTest, ChoosingTheRewardScenarioReadsItsNames) {
+  prompt.ChooseFile(Q(dir / demo::kDemoGlobalScenario));
+  Action("mniSetItemGen")->trigger();
+  ASSERT_EQ(prompt.messages().size(), 1u);
+  EXPECT_EQ(prompt.messages()[0].text, QStringLiteral("读取剧本失败！"));
+  prompt.ChooseFile(Q(dir / demo::kDemoSaveCompressed));
+  Action("mniSetItemGen")->trigger();
+  EXPECT_EQ(prompt.messages().size(), 1u);
+  EXPECT_EQ(app.names.GenNameList.size(), 1000u);
+  EXPECT_EQ(app.names.ItemNameList.size(), 100u);
+  EXPECT_EQ(ReadSettings(dir / "Corvane.ini").ini.SecFile, PathText(dir / demo::kDemoSaveCompressed));
+}
+
+TEST_F(MainWindowTest, ChoosingAMorvFileRenamesSkillsInTheLists) {
+  Open(demo::kDemoScenario);
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><MORV><LevelName lv0name=\"丙\"/><UseNewSkill>";
+  for (int i = 0; i < 250; ++i) xml += "<Skill" + std::to_string(i) + (i == 1 ? " prop0=\"新遁走\"" : "") + "/>";
+  xml += "</UseNewSkill></MORV>";
+  test::WriteBytes(dir / "a.morv", Bytes(xml.begin(), xml.end()));
+  prompt.ChooseFile(Q(dir / "a.morv"));
+  Action("mniMORV")->trigger();
+  EXPECT_TRUE(prompt.messages().empty());
+  EXPECT_EQ(app.names.SEffects[1].Name, "新遁走");
+  EXPECT_EQ(window->List("lvGen")->table().rows[20].subItems[15], "丙") << "aptitude C renamed";
+  EXPECT_EQ(ReadSettings(dir / "Corvane.ini").ini.MorvFile, PathText(dir / "a.morv"));
 }
 
 TEST_F(MainWindowTest, ClosingWithUnsavedChangesAsksFirst) {
