@@ -481,11 +481,9 @@ void TfrmMain::OpenDataFile(const QString& path) {
   bool loaded = false;
   try {
     loaded = ReadLq7Data(m, ToPath(path));
-    if (!loaded)
-      prompt_.Message(QStringLiteral("提示"), QStringLiteral("打开文件失败，请检查文件格式是否正确！"),
-                      Prompt::Icon::Information);
+    if (!loaded) ShowInfo("打开文件失败，请检查文件格式是否正确！");
   } catch (const std::exception& e) {
-    prompt_.Message(QStringLiteral("错误"), Q(std::string(e.what())), Prompt::Icon::Error);
+    ShowError(e);
   }
   if (loaded) {
     m.CurFileName = ToPath(path);
@@ -502,12 +500,12 @@ bool TfrmMain::SaveDataFile() {
   if (m.SecMode < kModeScenario || m.SecMode > kModeNewGeneral || m.SecStream.empty()) return true;
   try {
     if (WriteLq7Data(m, m.CurFileName)) {
-      prompt_.Message(QStringLiteral("提示"), QStringLiteral("修改保存完成！！！"), Prompt::Icon::Information);
+      ShowInfo("修改保存完成！！！");
       SetChanged(false);
     }
     return true;
   } catch (const std::exception& e) {
-    prompt_.Message(QStringLiteral("错误"), Q(std::string(e.what())), Prompt::Icon::Error);
+    ShowError(e);
     return false;
   }
 }
@@ -581,11 +579,19 @@ void TfrmMain::mniAboutClick() {
 
 // ---- name sources ----
 
+void TfrmMain::ShowInfo(const char* text) {
+  prompt_.Message(QStringLiteral("提示"), Q(text), Prompt::Icon::Information);
+}
+
+void TfrmMain::ShowError(const std::exception& e) {
+  prompt_.Message(QStringLiteral("错误"), Q(std::string(e.what())), Prompt::Icon::Error);
+}
+
 void TfrmMain::StoreSettings() {
   try {
     WriteSettings(app_.settingsPath, app_.loadInfo.ini);
   } catch (const std::exception& e) {
-    prompt_.Message(QStringLiteral("错误"), Q(std::string(e.what())), Prompt::Icon::Error);
+    ShowError(e);
   }
 }
 
@@ -593,16 +599,13 @@ void TfrmMain::mniScenarioClick() {
   const auto file = prompt_.OpenFile(QStringLiteral("选择岚川纪7Scenario剧本文件"),
                                      QStringLiteral("岚川纪7Scenario文件|Scenario*.lq7"), QString());
   if (!file) return;
-  const auto info = [this](const char* text) {
-    prompt_.Message(QStringLiteral("提示"), Q(text), Prompt::Icon::Information);
-  };
   const std::filesystem::path path = ToPath(*file);
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return info("读取全局剧本失败，文件不存在！");
+  if (!std::filesystem::is_regular_file(path, ec)) return ShowInfo("读取全局剧本失败，文件不存在！");
   try {
-    if (LoadCity(app_.names, path) != 0) return info("读取全局剧本失败！");
+    if (LoadCity(app_.names, path) != 0) return ShowInfo("读取全局剧本失败！");
   } catch (const std::exception& e) {
-    prompt_.Message(QStringLiteral("错误"), Q(std::string(e.what())), Prompt::Icon::Error);
+    ShowError(e);
     return;
   }
   app_.loadInfo.cityChoices = CityChooserEntries(app_.names);
@@ -617,17 +620,14 @@ void TfrmMain::mniSetItemGenClick() {
       QStringLiteral("选择岚川纪7剧本文件或剧本文件"),
       QStringLiteral("岚川纪7剧本文件（Scen*.lq7）|Scen*.lq7|岚川纪7存档（Save*.lq7）|Save*.lq7"), QString());
   if (!file) return;
-  const auto info = [this](const char* text) {
-    prompt_.Message(QStringLiteral("提示"), Q(text), Prompt::Icon::Information);
-  };
   const std::filesystem::path path = ToPath(*file);
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return info("读取剧本失败，文件不存在！");
+  if (!std::filesystem::is_regular_file(path, ec)) return ShowInfo("读取剧本失败，文件不存在！");
   try {
     if (!ReadLq7Names(path, app_.names.GenNameList, app_.names.ItemNameList, app_.names.cp))
-      return info("读取剧本失败！");
+      return ShowInfo("读取剧本失败！");
   } catch (const std::exception& e) {
-    prompt_.Message(QStringLiteral("错误"), Q(std::string(e.what())), Prompt::Icon::Error);
+    ShowError(e);
     return;
   }
   app_.loadInfo.ini.SecFile = PathText(path);
@@ -644,7 +644,7 @@ void TfrmMain::mniMORVClick() {
     LoadMorv(app_.names, path);
   } catch (const std::exception& e) {
     // What was read before the error stays in use, as the lists will show.
-    prompt_.Message(QStringLiteral("错误"), Q(std::string(e.what())), Prompt::Icon::Error);
+    ShowError(e);
   }
   app_.loadInfo.ini.MorvFile = PathText(path);
   StoreSettings();

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -91,6 +92,8 @@ class TfrmMain final : public QMainWindow {
   /// Saves modes 0 to 3; false when an error stopped the save.
   bool SaveDataFile();
   QAction* Item(QMenu* menu, const char* name, const char* caption);
+  void ShowInfo(const char* text);
+  void ShowError(const std::exception& e);
   /// Writes the three reference files to the settings; an error is shown.
   void StoreSettings();
 

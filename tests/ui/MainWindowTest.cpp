@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -347,6 +352,28 @@ TEST_F(MainWindowTest, ChoosingAMorvFileRenamesSkillsInTheLists) {
   EXPECT_EQ(app.names.SEffects[1].Name, "新遁走");
   EXPECT_EQ(window->List("lvGen")->table().rows[20].subItems[15], "丙") << "aptitude C renamed";
   EXPECT_EQ(ReadSettings(dir / "Corvane.ini").ini.MorvFile, PathText(dir / "a.morv"));
+}
+
+TEST_F(MainWindowTest, DroppingADataFileOpensIt) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(Q(dir / demo::kDemoGlobalScenario))});
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &drop);
+  EXPECT_EQ(app.model->SecMode, kModeGlobalScenario);
+}
+
+TEST_F(MainWindowTest, ColumnCaptionsFromANameListStartAtTheThirdColumn) {
+  Open(demo::kDemoScenario);
+  ListView* list = window->List("lvSecSel");
+  window->GetLstName(list, {"甲"});
+  EXPECT_EQ(list->table().columns[0].caption, "编号");
+  EXPECT_EQ(list->table().columns[2].caption, "甲");
+  EXPECT_EQ(list->table().columns[3].caption, "Y坐标") << "beyond the name list";
+  window->GetLstName(list, {});
+  EXPECT_EQ(list->table().columns[2].caption, "甲");
 }
 
 TEST_F(MainWindowTest, ClosingWithUnsavedChangesAsksFirst) {
