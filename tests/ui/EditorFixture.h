@@ -1,0 +1,85 @@
+#pragma once
+// Record editors opened on demo models without the main window, and the user
+// actions the editor tests perform on their controls.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <cstring>
+#include <numeric>
+#include <vector>
+
+#include "demo/DemoFiles.h"
+#include "ui/AppContext.h"
+#include "ui/RecordEditorBase.h"
+
+namespace corvane::test {
+
+/// An editor context as a list selection of `records` gives it: rows at
+/// positions 0, 1, ..., the first record shown under the name `name`.
+inline EditorContext ContextOf(std::vector<int> records, std::string name = "shown") {
+  EditorContext c;
+  c.SelRowList.resize(records.size());
+  std::iota(c.SelRowList.begin(), c.SelRowList.end(), 0);
+  c.SelRecList = std::move(records);
+  c.CurRecIndex = c.SelRecList.front();
+  c.CurRecName = std::move(name);
+  return c;
+}
+
+template <class T>
+T* Child(const QWidget* parent, const char* name) {
+  T* w = parent->findChild<T*>(QString::fromLatin1(name));
+  EXPECT_NE(w, nullptr) << name;
+  return w;
+}
+
+/// Types `text` into `edit` over its whole content, key by key, as a user would.
+inline void Type(QLineEdit* edit, const QString& text) {
+  edit->setFocus();
+  edit->selectAll();
+  if (text.isEmpty()) {
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    return;
+  }
+  for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+/// The user picks item `index` of `box`.
+inline void Choose(QComboBox* box, int index) {
+  box->setCurrentIndex(index);
+  emit box->activated(index);
+}
+
+/// Bytes of a record, for comparing whole records.
+template <class T>
+std::vector<std::uint8_t> BytesOf(const T& record) {
+  std::vector<std::uint8_t> b(sizeof(T));
+  std::memcpy(b.data(), &record, sizeof(T));
+  return b;
+}
+
+/// Records equal apart from the bytes [offset, offset + width).
+template <class T>
+bool SameExcept(const T& a, const T& b, std::size_t offset, std::size_t width) {
+  auto x = BytesOf(a);
+  auto y = BytesOf(b);
+  for (std::size_t i = offset; i < offset + width; ++i) x[i] = y[i] = 0;
+  return x == y;
+}
+
+class EditorTest : public ::testing::Test {
+ protected:
+  void Load(std::uint32_t kind) {
+    app.model = demo::MakeDemoModel(kind);
+    app.names = DefaultNameSources(CodePages{950, 936});
+  }
+  DataModel& m() { return *app.model; }
+
+  AppContext app;
+};
+
+}  // namespace corvane::test

@@ -1,0 +1,177 @@
+#include "ui/RecordEditorBase.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/ListLookups.h"
+#include "core/RecordEdit.h"
+#include "ui/ListView.h"
+
+namespace corvane {
+
+EditorContext EditorContext::FromList(const ListView& list) {
+  EditorContext c;
+  const ListSelection selection = list.GetLvSelIndex();
+  if (selection.rows.empty()) return c;
+  c.SelRowList = selection.rows;
+  c.SelRecList = selection.recordIndices();
+  c.CurRecIndex = c.SelRecList.front();
+  const ListRow& first = list.table().rows.at(static_cast<std::size_t>(selection.rows.front()));
+  if (!first.subItems.empty()) c.CurRecName = first.subItems.front();
+  return c;
+}
+
+RecordEditorBase::RecordEditorBase(const char* objectName, const QString& caption, QWidget* parent)
+    : QDialog(parent), body_(new QVBoxLayout) {
+  setObjectName(QString::fromLatin1(objectName));
+  setWindowTitle(caption);
+  btnOK_ = Button("btnOK", QStringLiteral("确定"));
+  btnCancel_ = Button("btnCancel", QStringLiteral("取消"));
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(btnOK_);
+  buttons->addWidget(btnCancel_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(body_);
+  layout->addLayout(buttons);
+  connect(btnOK_, &QPushButton::clicked, this, &RecordEditorBase::btnOKClick);
+  connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool RecordEditorBase::Mark(const QWidget* control) const {
+  const auto it = marks_.find(control);
+  return it != marks_.end() && it->second;
+}
+
+void RecordEditorBase::ClearMark(const QWidget* control) {
+  const auto it = marks_.find(control);
+  if (it != marks_.end()) it->second = false;
+}
+
+void RecordEditorBase::Changed(const QWidget* control) {
+  if (bUpdate_) marks_[control] = true;
+}
+
+void RecordEditorBase::btnOKClick() {
+  ApplyEdits();
+  accept();
+}
+
+QLineEdit* RecordEditorBase::NumberEdit(const char* name, bool digitFilter, bool marked) {
+  QLineEdit* edit = TextEdit(name, marked);
+  if (digitFilter) {
+    digitEdits_.insert(edit);
+    edit->installEventFilter(this);
+  }
+  return edit;
+}
+
+QLineEdit* RecordEditorBase::TextEdit(const char* name, bool marked) {
+  auto* edit = new QLineEdit(this);
+  edit->setObjectName(QString::fromLatin1(name));
+  if (marked) {
+    marks_[edit] = false;
+    connect(edit, &QLineEdit::textChanged, this, [this, edit] { Changed(edit); });
+  }
+  return edit;
+}
+
+QComboBox* RecordEditorBase::ComboBox(const char* name, const QStringList& items, bool marked) {
+  auto* box = new QComboBox(this);
+  box->setObjectName(QString::fromLatin1(name));
+  box->addItems(items);
+  box->setCurrentIndex(-1);
+  comboBoxes_.insert(box);
+  box->installEventFilter(this);
+  if (marked) {
+    marks_[box] = false;
+    // activated: only a choice of the user, never one made in code.
+    connect(box, &QComboBox::activated, this, [this, box] { Changed(box); });
+  }
+  return box;
+}
+
+QPushButton* RecordEditorBase::Button(const char* name, const QString& caption) {
+  auto* button = new QPushButton(caption, this);
+  button->setObjectName(QString::fromLatin1(name));
+  // Enter belongs to the dialog: it presses 确定 where the dialog has
+  // Enter-for-OK and nothing otherwise, whichever button has the focus.
+  button->setAutoDefault(false);
+  return button;
+}
+
+void RecordEditorBase::AddField(QGridLayout* grid, int row, int column, const QString& label, QWidget* control) {
+  auto* caption = new QLabel(label, control->parentWidget());
+  caption->setBuddy(control);
+  grid->addWidget(caption, row, 2 * column);
+  grid->addWidget(control, row, 2 * column + 1);
+}
+
+void RecordEditorBase::FinishOpening(const EditorContext* context) {
+  if (context && !context->empty()) {
+    const QString shown =
+        context->SelRowList.size() == 1 ? QString::fromStdString(context->CurRecName) : QStringLiteral("多选修改");
+    setWindowTitle(windowTitle() + QStringLiteral("【") + shown + QStringLiteral("】"));
+  }
+  bUpdate_ = true;
+}
+
+void RecordEditorBase::ShowNumber(QLineEdit* edit, std::int64_t value) { edit->setText(QString::number(value)); }
+
+void RecordEditorBase::ShowComboValue(QComboBox* box, std::int64_t value, std::int64_t noneCode) {
+  box->setCurrentIndex(static_cast<int>(ValueToItemIndex(value, box->count(), noneCode)));
+}
+
+std::int64_t RecordEditorBase::ComboValue(const QComboBox* box, std::int64_t noneCode, std::int64_t oldValue) {
+  return ItemIndexToValue(box->currentIndex(), box->count(), noneCode, oldValue);
+}
+
+std::int64_t RecordEditorBase::ReadNumber(QLineEdit* edit, std::int64_t oldValue, std::int64_t minimum,
+                                          std::int64_t maximum) {
+  const EditValue v = EditToValue(edit->text().toStdString(), oldValue, minimum, maximum);
+  if (!v.valid) ClearMark(edit);
+  return v.value;
+}
+
+bool RecordEditorBase::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+  const auto* key = static_cast<QKeyEvent*>(event);
+  const bool control = key->modifiers().testFlag(Qt::ControlModifier);
+  if (comboBoxes_.contains(watched) && control && (key->key() == Qt::Key_Z || key->key() == Qt::Key_X)) {
+    auto* box = static_cast<QComboBox*>(watched);
+    if (box->count() > 0) box->setCurrentIndex(key->key() == Qt::Key_Z ? box->count() - 1 : 0);
+    return true;
+  }
+  if (digitEdits_.contains(watched) && !control) {
+    // Typed characters other than digits, '-', Backspace, Enter and Delete
+    // (127) are dropped; keys that type nothing (arrows, Home) pass.
+    const QString text = key->text();
+    if (text.size() == 1) {
+      const QChar c = text.front();
+      const bool allowed = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') ||
+                           c == QLatin1Char('\b') || c == QLatin1Char('\r') || c == QLatin1Char('\n') ||
+                           c.unicode() == 127;
+      if (!allowed) return true;
+    } else if (text.size() > 1) {
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void RecordEditorBase::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (enterForOk_) btnOK_->click();
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+}  // namespace corvane

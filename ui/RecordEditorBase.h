@@ -1,0 +1,110 @@
+#pragma once
+// What every record editor dialog shares: the editor context it was opened
+// with, the change marks of its controls, number edits with the digit key
+// filter, combo boxes whose last item 无 stands for an unset field (Ctrl+Z
+// picks the last item, Ctrl+X the first), Enter-for-OK where the dialog has
+// it, the caption suffix and the OK button that writes the records.
+
+#include <QDialog>
+#include <QSet>
+#include <QStringList>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace corvane {
+
+class ListView;
+
+/// The rows an editor was opened on: their positions in the list and their
+/// record indices, top to bottom; the shown record is the first of them.
+struct EditorContext {
+  std::vector<int> SelRowList;  ///< positions of the selected rows
+  std::vector<int> SelRecList;  ///< the same rows' record indices (-1 for a caption that is not one)
+  int CurRecIndex = -1;         ///< record index of the first selected row
+  std::string CurRecName;       ///< the first selected row's name column
+
+  /// The context of `list`'s selection; empty when nothing is selected.
+  [[nodiscard]] static EditorContext FromList(const ListView& list);
+  [[nodiscard]] bool empty() const { return SelRowList.empty(); }
+};
+
+class RecordEditorBase : public QDialog {
+  Q_OBJECT
+
+ public:
+  /// A dialog named `objectName` with `caption`; its field area is empty and
+  /// 确定 and 取消 stand at the bottom.
+  RecordEditorBase(const char* objectName, const QString& caption, QWidget* parent);
+
+  /// The change mark of a control: set by the control's change handler once
+  /// the opening is over, cleared when its text proves invalid on OK. A
+  /// control without a change handler never carries one.
+  [[nodiscard]] bool Mark(const QWidget* control) const;
+  void ClearMark(const QWidget* control);
+
+  /// True once the opening has filled the controls.
+  [[nodiscard]] bool bUpdate() const { return bUpdate_; }
+
+  /// 确定: reads the controls and writes the records, then closes with OK.
+  void btnOKClick();
+
+ protected:
+  /// SetRec for the shown record, then SetRecArr over the selected records.
+  virtual void ApplyEdits() = 0;
+
+  // ---- building the controls
+  /// A number edit; with `digitFilter` it takes only digits, '-', Backspace,
+  /// Enter and Delete; with `marked` it has a change handler.
+  QLineEdit* NumberEdit(const char* name, bool digitFilter, bool marked);
+  QLineEdit* TextEdit(const char* name, bool marked);
+  /// A drop-down list; `marked` gives it a change handler (a choice the user
+  /// makes sets the mark, a choice made by Ctrl+Z or Ctrl+X does not).
+  QComboBox* ComboBox(const char* name, const QStringList& items, bool marked);
+  QPushButton* Button(const char* name, const QString& caption);
+  /// `label` before `control` at (row, column pair `column`) of `grid`.
+  static void AddField(QGridLayout* grid, int row, int column, const QString& label, QWidget* control);
+  /// The layout above the buttons that the dialog fills.
+  [[nodiscard]] QVBoxLayout* body() const { return body_; }
+  [[nodiscard]] QPushButton* okButton() const { return btnOK_; }
+  void SetEnterForOk(bool on) { enterForOk_ = on; }
+
+  /// The end of the opening: the caption gets "【" + the shown row's name, or
+  /// "多选修改" for several rows, + "】" (no suffix without a context); then
+  /// changes start setting marks.
+  void FinishOpening(const EditorContext* context);
+
+  // ---- showing and reading values
+  static void ShowNumber(QLineEdit* edit, std::int64_t value);
+  /// A value shown in a box whose last item is 无 standing for `noneCode`.
+  static void ShowComboValue(QComboBox* box, std::int64_t value, std::int64_t noneCode);
+  [[nodiscard]] static std::int64_t ComboValue(const QComboBox* box, std::int64_t noneCode, std::int64_t oldValue);
+  /// EditToValue on the edit's text; an invalid text clears the edit's mark.
+  [[nodiscard]] std::int64_t ReadNumber(QLineEdit* edit, std::int64_t oldValue, std::int64_t minimum,
+                                        std::int64_t maximum);
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void Changed(const QWidget* control);
+
+  bool bUpdate_ = false;
+  bool enterForOk_ = false;
+  std::unordered_map<const QWidget*, bool> marks_;
+  QSet<const QObject*> digitEdits_;
+  QSet<const QObject*> comboBoxes_;
+  QVBoxLayout* body_;
+  QPushButton* btnOK_;
+  QPushButton* btnCancel_;
+};
+
+}  // namespace corvane
