@@ -14,13 +14,6 @@ namespace {
 
 std::string Num(long long v) { return std::to_string(v); }
 
-template <class Table>
-std::string TableEntry(unsigned value, const Table& table) {
-  if (value < std::size(table)) return std::string(table[value]);
-  if (value == 255 || value == 65535) return {};
-  return Num(value);
-}
-
 ListColumn Text(const char* caption) { return {caption, kColText}; }
 ListColumn Number(const char* caption) { return {caption, kColNumber}; }
 
@@ -83,7 +76,7 @@ std::vector<std::string> GeneralCells(const G& g, const std::string& fullName, c
   }
   c.push_back(BaseName(g.TheCity, names));
   c.push_back(BaseName(g.LocalCity, names));
-  c.push_back(TableEntry(g.b1, kStatusNames));
+  c.push_back(TableName(g.b1, kStatusNames));
   c.push_back(Num(g.Loyal));
   c.push_back(Num(g.Merit));
   const std::uint8_t* ability = &g.GovernV;
@@ -94,10 +87,10 @@ std::vector<std::string> GeneralCells(const G& g, const std::string& fullName, c
   }
   c.push_back(Num(sum));
   const std::uint8_t* aptitude = &g.Suitable1;
-  for (int k = 0; k < 6; ++k) c.push_back(TableEntry(aptitude[k], names.ArmLvNames));
+  for (int k = 0; k < 6; ++k) c.push_back(TableName(aptitude[k], names.ArmLvNames));
   c.push_back(Num(g.b5));
   c.push_back(Num(g.CG));
-  c.push_back(TableEntry(g.Sex, kSexNames));
+  c.push_back(TableName(g.Sex, kSexNames));
   c.push_back(Num(g.Personality));
   AppendSkill(c, g, names);
   for (std::uint16_t rank : {g.lpGJ1, g.lpGJ2, g.lpGJ3, g.lpGJ4, g.lpGJ5, g.lpGJ6})
@@ -146,11 +139,11 @@ ListRow ItemRowOf(const TLq7Items& it, int index, const GeneralNames* holder, co
   std::vector<std::string> c;
   c.reserve(16);
   c.push_back(DecodeGameField(it.ItemName, 11, names.cp));
-  c.push_back(TableEntry(it.aType, kItemTypeNames));
+  c.push_back(TableName(it.aType, kItemTypeNames));
   c.push_back(Num(it.Price));
   c.push_back(holder ? holder->Of(it.HoldGeneral) : Num(it.HoldGeneral));
   c.push_back(BaseName(it.LocalCity, names));
-  c.push_back(TableEntry(it.ItemState, kItemStateNames));
+  c.push_back(TableName(it.ItemState, kItemStateNames));
   c.push_back(Num(it.CG));
   c.push_back(Num(it.lp0F));
   c.push_back(Num(it.lp10));
@@ -196,8 +189,6 @@ std::string StateName(const TLq7_ScenarioInfo& s, unsigned i, const CodePages& c
 }  // namespace
 
 // ---- display rules ----
-
-std::string TableText(unsigned value, std::span<const std::string> table) { return TableEntry(value, table); }
 
 std::string BaseName(std::uint32_t value, const NameSources& names) {
   return GetListName(names.CityNames, {}, value);

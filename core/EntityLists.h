@@ -19,7 +19,6 @@
 namespace corvane {
 
 // ---- display rules ----
-[[nodiscard]] std::string TableText(unsigned value, std::span<const std::string> table);
 [[nodiscard]] std::string BaseName(std::uint32_t value, const NameSources& names);
 [[nodiscard]] std::string SpecialSkillName(unsigned id, const NameSources& names);
 

@@ -4,6 +4,7 @@
 // entry, the empty values 255 and 65535 show nothing, anything else its number.
 
 #include <array>
+#include <iterator>
 #include <span>
 #include <string>
 
@@ -65,6 +66,13 @@ inline constexpr std::array<const char*, 3> kItemStateNames{"未登场", "登场
 
 /// The text a coded value shows: its table entry when the value is inside the
 /// table, "" for the empty values 255 and 65535, otherwise the value as decimal.
-[[nodiscard]] std::string TableName(unsigned value, std::span<const char* const> table);
+/// Any table of texts serves: the fixed tables here or a list of names such as
+/// the aptitude grade names.
+template <class Table>
+[[nodiscard]] std::string TableName(unsigned value, const Table& table) {
+  if (value < std::size(table)) return std::string(table[value]);
+  if (value == 255 || value == 65535) return {};
+  return std::to_string(value);
+}
 
 }  // namespace corvane
