@@ -7,6 +7,7 @@
 #include "core/GeneralFunctions.h"
 #include "core/ListLookups.h"
 #include "core/NameTables.h"
+#include "core/RecordFunctions.h"
 
 namespace corvane {
 
@@ -120,17 +121,6 @@ ListTable GeneralTable(std::span<const G> gens, const std::optional<CorpsView>& 
   return t;
 }
 
-std::vector<TLq7Corps> SaveCorps(const DataModel& m) {
-  std::vector<TLq7Corps> v;
-  for (const auto& c : m.Lq7CorpsSave) v.push_back(c.Corps);
-  return v;
-}
-std::vector<TLq7Power> SaveForces(const DataModel& m) {
-  std::vector<TLq7Power> v;
-  for (const auto& f : m.Lq7PowerSave) v.push_back(f.Power);
-  return v;
-}
-
 // ---- items ----
 
 // `holder` names the holding general; empty for the new-general file, whose
@@ -216,8 +206,8 @@ ListTable GenToLst(const DataModel& m, NameSources& names) {
 }
 
 ListTable GenSaveToLst(const DataModel& m, NameSources& names) {
-  const auto corps = SaveCorps(m);
-  const auto forces = SaveForces(m);
+  const auto corps = SaveCorpsAsScenario(m);
+  const auto forces = SaveForcesAsScenario(m);
   return GeneralTable<TLq7GeneralSave>(m.Lq7GeneralSave, CorpsView{corps, forces}, names);
 }
 
@@ -234,8 +224,8 @@ ListRow GeneralRow(const DataModel& m, const NameSources& names, int mode, int i
     }
     case kModeSave: {
       const std::span<const TLq7GeneralSave> gens(m.Lq7GeneralSave);
-      const auto corps = SaveCorps(m);
-      const auto forces = SaveForces(m);
+      const auto corps = SaveCorpsAsScenario(m);
+      const auto forces = SaveForcesAsScenario(m);
       return GeneralRowOf(gens, i, FullNames(gens, names.cp), CorpsView{corps, forces}, names);
     }
     default: {

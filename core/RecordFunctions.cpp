@@ -38,13 +38,8 @@ void ComputeCityPowerColor(DataModel& m, int mode) {
   if (mode == kModeScenario) {
     ComputeCityPowerColor(m.Lq7City, m.Lq7Corps, m.Lq7Power, m.Lq7CityPowerColor);
   } else if (mode == kModeSave) {
-    std::array<TLq7City, kCityCount> cities{};
-    std::array<TLq7Corps, kCorpsCount> corps{};
-    std::array<TLq7Power, kForceCount> forces{};
-    for (int i = 0; i < kCityCount; ++i) cities[i] = m.Lq7CitySave[i].City;
-    for (int i = 0; i < kCorpsCount; ++i) corps[i] = m.Lq7CorpsSave[i].Corps;
-    for (int i = 0; i < kForceCount; ++i) forces[i] = m.Lq7PowerSave[i].Power;
-    ComputeCityPowerColor(cities, corps, forces, m.Lq7CityPowerColorSave);
+    ComputeCityPowerColor(SaveCitiesAsScenario(m), SaveCorpsAsScenario(m), SaveForcesAsScenario(m),
+                          m.Lq7CityPowerColorSave);
   }
 }
 
@@ -58,5 +53,23 @@ void SavePowerToScenario(const TLq7PowerSave& from, TLq7Power& to) { to = from.P
 void SaveCorpsToScenario(const TLq7CorpsSave& from, TLq7Corps& to) { to = from.Corps; }
 void SaveCityToScenario(const TLq7CitySave& from, TLq7City& to) { to = from.City; }
 void SavePassToScenario(const TLq7PassSave& from, TLq7Pass& to) { to = from.Pass; }
+
+std::array<TLq7Power, kForceCount> SaveForcesAsScenario(const DataModel& m) {
+  std::array<TLq7Power, kForceCount> out{};
+  for (int i = 0; i < kForceCount; ++i) SavePowerToScenario(m.Lq7PowerSave[i], out[i]);
+  return out;
+}
+
+std::array<TLq7Corps, kCorpsCount> SaveCorpsAsScenario(const DataModel& m) {
+  std::array<TLq7Corps, kCorpsCount> out{};
+  for (int i = 0; i < kCorpsCount; ++i) SaveCorpsToScenario(m.Lq7CorpsSave[i], out[i]);
+  return out;
+}
+
+std::array<TLq7City, kCityCount> SaveCitiesAsScenario(const DataModel& m) {
+  std::array<TLq7City, kCityCount> out{};
+  for (int i = 0; i < kCityCount; ++i) SaveCityToScenario(m.Lq7CitySave[i], out[i]);
+  return out;
+}
 
 }  // namespace corvane

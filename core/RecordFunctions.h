@@ -2,6 +2,7 @@
 // Computations over the non-general records: the city colour table and the
 // correspondence of save records to scenario records.
 
+#include <array>
 #include <span>
 
 #include "core/DataModel.h"
@@ -28,5 +29,11 @@ void SaveCorpsToScenario(const TLq7CorpsSave& from, TLq7Corps& to);
 /// Bytes 2..82 of the save city; the governor is not part of a scenario city.
 void SaveCityToScenario(const TLq7CitySave& from, TLq7City& to);
 void SavePassToScenario(const TLq7PassSave& from, TLq7Pass& to);
+
+/// A save's forces, corps and cities in their scenario form, for code that
+/// reads the fields both kinds share.
+[[nodiscard]] std::array<TLq7Power, kForceCount> SaveForcesAsScenario(const DataModel& m);
+[[nodiscard]] std::array<TLq7Corps, kCorpsCount> SaveCorpsAsScenario(const DataModel& m);
+[[nodiscard]] std::array<TLq7City, kCityCount> SaveCitiesAsScenario(const DataModel& m);
 
 }  // namespace corvane

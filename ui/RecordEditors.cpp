@@ -5,6 +5,7 @@
 
 #include "core/EntityLists.h"
 #include "ui/AppContext.h"
+#include "ui/ListTags.h"
 #include "ui/ListView.h"
 #include "ui/RecordEditorBase.h"
 #include "ui/TfrmArmLv.h"
@@ -22,18 +23,6 @@
 namespace corvane {
 
 namespace {
-
-// The tags of the lists that have a record editor.
-enum ListTag : int {
-  kTagGenerals = 1,
-  kTagItems = 3,
-  kTagBuildings = 8,
-  kTagSelection = 9,
-  kTagStates = 14,
-  kTagCities = 15,
-  kTagPasses = 16,
-  kTagPorts = 17,
-};
 
 // Above this many selected rows the whole list is built once instead of one
 // row at a time (a general or item row looks up every general's name).
@@ -128,57 +117,48 @@ void RebuildScenarioList(TfrmMain& main, AppContext& app) {
     scenario->setTable(ScenarioToLst(app.model->Lq7_ScenarioInfo, app.names.cp));
 }
 
+// One editor of the global scenario: its dialog, the builder of its list's
+// rows, the columns it rewrites and whether the full list shows its names.
+struct GlobalEdit {
+  std::unique_ptr<RecordEditorBase> dialog;
+  std::function<ListRow(int)> row;
+  int first = 1;
+  int last = 1;
+  bool rebuildScenarioList = false;
+};
+
+GlobalEdit GlobalEditOf(int tag, TLq7_ScenarioInfo& s, const CodePages& cp, const EditorContext& context,
+                        TfrmMain& main) {
+  std::unique_ptr<RecordEditorBase> dialog;
+  switch (tag) {
+    case kTagStates:  // 地方, 邻近州1 to 邻近州5
+      if (InRange(context, static_cast<int>(s.Lq7S_StateInfo.size())))
+        dialog = std::make_unique<TfrmStateInfo>(s, cp, context, &main);
+      return {std::move(dialog), [&s, &cp](int i) { return StateInfoRow(s, cp, i); }, 2, 7, false};
+    case kTagCities:  // 名称, 州, 邻近城市1 to 邻近城市6
+      if (InRange(context, static_cast<int>(s.Lq7S_CityInfo.size())))
+        dialog = std::make_unique<TfrmCityInfo>(s, cp, context, &main);
+      return {std::move(dialog), [&s, &cp](int i) { return CityInfoRow(s, cp, i); }, 1, 8, true};
+    case kTagPasses:
+      if (InRange(context, static_cast<int>(s.Lq7S_PassInfo.size())))
+        dialog = std::make_unique<TfrmPassInfo>(s.Lq7S_PassInfo, cp, context, &main);
+      return {std::move(dialog), [&s, &cp](int i) { return PassInfoRow(s, cp, i); }, 1, 1, true};
+    case kTagPorts:
+      if (InRange(context, static_cast<int>(s.Lq7S_PortInfo.size())))
+        dialog = std::make_unique<TfrmPortInfo>(s.Lq7S_PortInfo, cp, context, &main);
+      return {std::move(dialog), [&s, &cp](int i) { return PortInfoRow(s, cp, i); }, 1, 1, true};
+    default:
+      return {};
+  }
+}
+
 bool EditGlobalScenario(int tag, ListView& list, TfrmMain& main, AppContext& app, const EditorContext& context) {
   DataModel& m = *app.model;
   if (m.SecMode != kModeGlobalScenario) return false;
-  TLq7_ScenarioInfo& s = m.Lq7_ScenarioInfo;
-  const CodePages& cp = app.names.cp;
-  std::unique_ptr<RecordEditorBase> dialog;
-  int count = 0;
-  switch (tag) {
-    case kTagStates:
-      count = static_cast<int>(s.Lq7S_StateInfo.size());
-      if (InRange(context, count)) dialog = std::make_unique<TfrmStateInfo>(s, cp, context, &main);
-      break;
-    case kTagCities:
-      count = static_cast<int>(s.Lq7S_CityInfo.size());
-      if (InRange(context, count)) dialog = std::make_unique<TfrmCityInfo>(s, cp, context, &main);
-      break;
-    case kTagPasses:
-      count = static_cast<int>(s.Lq7S_PassInfo.size());
-      if (InRange(context, count)) dialog = std::make_unique<TfrmPassInfo>(s.Lq7S_PassInfo, cp, context, &main);
-      break;
-    case kTagPorts:
-      count = static_cast<int>(s.Lq7S_PortInfo.size());
-      if (InRange(context, count)) dialog = std::make_unique<TfrmPortInfo>(s.Lq7S_PortInfo, cp, context, &main);
-      break;
-    default:
-      return false;
-  }
-  if (!dialog || dialog->exec() != QDialog::Accepted) return false;
-  switch (tag) {
-    case kTagStates:  // 地方, 邻近州1 to 邻近州5
-      RefreshRows(
-          list, context, [&](int i) { return StateInfoRow(s, cp, i); }, 2, 7);
-      break;
-    case kTagCities:  // 名称, 州, 邻近城市1 to 邻近城市6
-      RefreshRows(
-          list, context, [&](int i) { return CityInfoRow(s, cp, i); }, 1, 8);
-      RebuildScenarioList(main, app);
-      break;
-    case kTagPasses:
-      RefreshRows(
-          list, context, [&](int i) { return PassInfoRow(s, cp, i); }, 1, 1);
-      RebuildScenarioList(main, app);
-      break;
-    case kTagPorts:
-      RefreshRows(
-          list, context, [&](int i) { return PortInfoRow(s, cp, i); }, 1, 1);
-      RebuildScenarioList(main, app);
-      break;
-    default:
-      break;
-  }
+  GlobalEdit edit = GlobalEditOf(tag, m.Lq7_ScenarioInfo, app.names.cp, context, main);
+  if (!edit.dialog || edit.dialog->exec() != QDialog::Accepted) return false;
+  RefreshRows(list, context, edit.row, edit.first, edit.last);
+  if (edit.rebuildScenarioList) RebuildScenarioList(main, app);
   return true;
 }
 

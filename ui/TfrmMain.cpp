@@ -24,6 +24,7 @@
 #include "core/Settings.h"
 #include "exchange/forms/TfrmEditGenSet.h"
 #include "ops/forms/TfrmChkSec.h"
+#include "ui/ListTags.h"
 #include "ui/ListView.h"
 #include "ui/Prompt.h"
 #include "ui/RecordEditors.h"
@@ -52,28 +53,28 @@ struct SheetDef {
   int tag;
 };
 constexpr SheetDef kMainSheets[] = {
-    {"rztbGen", "武将信息", "lvGen", 1},
-    {"rztbItems", "宝物", "lvItems", 3},
-    {"rztbSecSel", "剧本选择", "lvSecSel", 9},
-    {"rztbBuilding", "建筑物", "lvBuilding", 8},
-    {"rztbScenario", "Scenario剧本", "lvScenario", 0},
-    {"rztbExeInfo", "EXE文本信息", "lvText", 2},
-    {"rztbCityRelate", "据点相关", nullptr, 0},
-    {"rztbRep", "武将对换信息", "lvRep", 0},
-    {"rztbStateInfo", "州", "lvStateInfo", 14},
-    {"rztbCityInfo", "城市", "lvCityInfo", 15},
-    {"rztbPassInfo", "关隘", "lvPassInfo", 16},
-    {"rztbPortInfo", "港口", "lvPortInfo", 17},
-    {"rztbItemGen", "AI宝物赏赐", "lvItemGen", 56},
-    {"rztbMenu", "UI列表调整", "lvMenu", 57},
-    {"rztbPowerUI", "剧本选择势力图", "lvPowerUI", 58},
+    {"rztbGen", "武将信息", "lvGen", kTagGenerals},
+    {"rztbItems", "宝物", "lvItems", kTagItems},
+    {"rztbSecSel", "剧本选择", "lvSecSel", kTagSelection},
+    {"rztbBuilding", "建筑物", "lvBuilding", kTagBuildings},
+    {"rztbScenario", "Scenario剧本", "lvScenario", kTagNone},
+    {"rztbExeInfo", "EXE文本信息", "lvText", kTagExeTexts},
+    {"rztbCityRelate", "据点相关", nullptr, kTagNone},
+    {"rztbRep", "武将对换信息", "lvRep", kTagNone},
+    {"rztbStateInfo", "州", "lvStateInfo", kTagStates},
+    {"rztbCityInfo", "城市", "lvCityInfo", kTagCities},
+    {"rztbPassInfo", "关隘", "lvPassInfo", kTagPasses},
+    {"rztbPortInfo", "港口", "lvPortInfo", kTagPorts},
+    {"rztbItemGen", "AI宝物赏赐", "lvItemGen", kTagItemGen},
+    {"rztbMenu", "UI列表调整", "lvMenu", kTagMenu},
+    {"rztbPowerUI", "剧本选择势力图", "lvPowerUI", kTagPowerUI},
 };
 constexpr SheetDef kCityRelateSheets[] = {
-    {"rztbCityNear", "据点相邻", "lvCityNear", 51},
-    {"rztbCityDistanc", "据点距离（无难所）", "lvCityDistance", 52},
-    {"rztbCityTechDistance", "据点距离（有难所）", "lvCityTechDistance", 53},
-    {"rztbCityMove", "城市移动回合", "lvCityMove", 54},
-    {"rztbCityAscription", "据点归属", "lvCityAscription", 55},
+    {"rztbCityNear", "据点相邻", "lvCityNear", kTagCityNear},
+    {"rztbCityDistanc", "据点距离（无难所）", "lvCityDistance", kTagCityDistance},
+    {"rztbCityTechDistance", "据点距离（有难所）", "lvCityTechDistance", kTagCityTechDistance},
+    {"rztbCityMove", "城市移动回合", "lvCityMove", kTagCityMove},
+    {"rztbCityAscription", "据点归属", "lvCityAscription", kTagCityAscription},
 };
 
 // Which sheets each mode shows (S), hides (H) or leaves alone (-): modes 0, 1, 2, 3, 254.
@@ -538,16 +539,19 @@ void TfrmMain::pmMainPopup() {
   ListView* list = popupActions_->popupList();
   if (!list) return;
   const int tag = list->tag();
-  items_["mniUpdate"]->setVisible(InTags(tag, {{1, 3}, {8, 9}, {14, 17}, {51, 58}}));
+  // Every list with an editor offers 多项修改; the base tables also their computations.
+  const std::pair<int, int> baseTables{kTagCityNear, kTagPowerUI};
+  items_["mniUpdate"]->setVisible(InTags(
+      tag, {{kTagGenerals, kTagItems}, {kTagBuildings, kTagSelection}, {kTagStates, kTagPorts}, baseTables}));
   for (const char* name : {"mniCityCalc", "mniCalcCityMove", "mniCode"})
-    items_[name]->setVisible(InTags(tag, {{51, 58}}));
-  items_["mniShowGen"]->setVisible(tag == 1);
+    items_[name]->setVisible(InTags(tag, {baseTables}));
+  items_["mniShowGen"]->setVisible(tag == kTagGenerals);
 }
 
 void TfrmMain::mniUpdateClick() {
   ListView* list = popupActions_->popupList();
   if (!list) return;
-  if (list->tag() == 1 && app_.model->SecStream.empty()) return;
+  if (list->tag() == kTagGenerals && app_.model->SecStream.empty()) return;
   EditListRecords(*list);
 }
 
