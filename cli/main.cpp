@@ -3,11 +3,15 @@
 //   corvane-cli info FILE         kind, mode, header, scenario name, years, record counts
 //   corvane-cli resave FILE OUT   load FILE and save it to OUT as the editor's save would
 //   corvane-cli list KIND FILE    the rows of one list, TAB-separated
+//   corvane-cli check FILE        the error check's findings, TAB-separated
+//   corvane-cli swap FILE OUT S:D ...            swap general pairs as one batch, save to OUT
+//   corvane-cli merge FILE OUT --into D [--one-corps] S ...   merge forces into D, save to OUT
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,9 @@
 #include "core/LoadInfo.h"
 #include "core/Settings.h"
 #include "demo/DemoFiles.h"
+#include "ops/GeneralSwap.h"
+#include "ops/PowerMerge.h"
+#include "ops/ScenarioCheck.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -34,7 +41,14 @@ constexpr char kUsage[] =
     "  info FILE         describe a data file\n"
     "  resave FILE OUT   load FILE and save it to OUT as the editor would save it\n"
     "  list KIND FILE    print a list of FILE: generals, items, buildings, selection,\n"
-    "                    scenario, states, cities, passes or ports\n";
+    "                    scenario, states, cities, passes or ports\n"
+    "  check FILE        the error check of a scenario or save: 序, 武将ID, 错误, 说明\n"
+    "  swap FILE OUT S:D [S:D ...]\n"
+    "                    swap the general pairs in order as one batch, save the result\n"
+    "                    to OUT and print the swap log\n"
+    "  merge FILE OUT --into D [--one-corps] S [S ...]\n"
+    "                    merge forces S into force D (--one-corps: into the corps of\n"
+    "                    D's ruler), save the result to OUT and print the forces\n";
 
 struct Options {
   CodePages cp{950, DefaultSystemCodePage()};
@@ -184,6 +198,101 @@ int Demo(const Options& o) {
   return 0;
 }
 
+// ---- scenario-wide operations ----
+
+// The operations exist for scenarios and saves only.
+int LoadForOps(DataModel& m, const std::string& file) {
+  if (int rc = Load(m, file)) return rc;
+  if (m.SecMode != kModeScenario && m.SecMode != kModeSave) {
+    std::fprintf(stderr, "corvane-cli: %s: not a scenario or save file (HeadFile %u)\n", file.c_str(),
+                 m.Lq7FileHead.HeadFile);
+    return 2;
+  }
+  return 0;
+}
+
+int SaveResult(DataModel& m, const std::string& file, const std::string& out) {
+  if (!WriteLq7Data(m, PathFromUtf8(out))) {
+    std::fprintf(stderr, "corvane-cli: %s: this kind of file (HeadFile %u) is not saved\n", file.c_str(),
+                 m.Lq7FileHead.HeadFile);
+    return 3;
+  }
+  return 0;
+}
+
+// A whole decimal number, nothing around it.
+std::optional<int> WholeNumber(const std::string& text) {
+  std::size_t used = 0;
+  try {
+    const int v = std::stoi(text, &used);
+    if (used == text.size() && text.find_first_of(" \t+") == std::string::npos) return v;
+  } catch (const std::exception&) {
+  }
+  return std::nullopt;
+}
+
+int Check(const Options& o) {
+  auto m = std::make_unique<DataModel>();
+  if (int rc = LoadForOps(*m, o.args[1])) return rc;
+  PrintTable(CheckFindingsToLst(CheckScenario(*m, o.cp)));
+  return 0;
+}
+
+int Swap(const Options& o) {
+  std::vector<SwapPairText> pairs;
+  for (std::size_t i = 3; i < o.args.size(); ++i) {
+    const std::size_t colon = o.args[i].find(':');
+    if (colon == std::string::npos) {
+      std::fprintf(stderr, "corvane-cli: '%s': a pair is written SOURCE:TARGET\n", o.args[i].c_str());
+      return 1;
+    }
+    pairs.push_back({o.args[i].substr(0, colon), o.args[i].substr(colon + 1)});
+  }
+  auto m = std::make_unique<DataModel>();
+  if (int rc = LoadForOps(*m, o.args[1])) return rc;
+  std::vector<std::string> log;
+  // Every pair is checked before the first is swapped; a refusal throws.
+  const std::vector<std::string> history = RunSwapBatch(*m, pairs, log, o.cp);
+  if (int rc = SaveResult(*m, o.args[1], o.args[2])) return rc;
+  for (const std::string& line : history)
+    if (line.rfind("武将对换出错", 0) == 0) std::fprintf(stderr, "corvane-cli: %s\n", line.c_str());
+  PrintTable(GetRepMsgToLst(log));
+  return 0;
+}
+
+int Merge(const Options& o) {
+  std::optional<int> into;
+  bool oneCorps = false;
+  std::vector<int> sources;
+  for (std::size_t i = 3; i < o.args.size(); ++i) {
+    const std::string& a = o.args[i];
+    std::optional<int> number;
+    if (a == "--one-corps") {
+      oneCorps = true;
+    } else if (a == "--into" && i + 1 < o.args.size() && (number = WholeNumber(o.args[i + 1]))) {
+      into = number;
+      ++i;
+    } else if ((number = WholeNumber(a))) {
+      sources.push_back(*number);
+    } else {
+      std::fprintf(stderr, "corvane-cli: merge: '%s' is not a force number\n", a.c_str());
+      return 1;
+    }
+  }
+  if (!into || sources.empty()) {
+    std::fputs(kUsage, stderr);
+    return 1;
+  }
+  auto m = std::make_unique<DataModel>();
+  if (int rc = LoadForOps(*m, o.args[1])) return rc;
+  MergeForces(*m, m->SecMode, *into, sources, oneCorps);  // a refused target throws, nothing changed
+  if (int rc = SaveResult(*m, o.args[1], o.args[2])) return rc;
+  TLq7Statis statis;
+  GetPowerStatis(statis, *m, m->SecMode);
+  PrintTable(GetPowerToLst(statis, *m, m->SecMode, o.cp));
+  return 0;
+}
+
 bool ParseOptions(std::vector<std::string> raw, Options& o) {
   for (std::size_t i = 0; i < raw.size(); ++i) {
     if (raw[i] == "--codepage") {
@@ -218,6 +327,9 @@ int Run(std::vector<std::string> raw, std::filesystem::path programDir) {
     if (cmd == "info" && o.args.size() == 2) return Info(o);
     if (cmd == "resave" && o.args.size() == 3) return Resave(o);
     if (cmd == "list" && o.args.size() == 3) return List(o);
+    if (cmd == "check" && o.args.size() == 2) return Check(o);
+    if (cmd == "swap" && o.args.size() >= 4) return Swap(o);
+    if (cmd == "merge" && o.args.size() >= 5) return Merge(o);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "corvane-cli: %s\n", e.what());
     return 4;

@@ -49,4 +49,31 @@ printf '[Config\ngarbage' >"$dir/bad.ini"
 err=$("$cli" --ini "$dir/bad.ini" list items "$dir/d/MakeData.lq7" 2>&1 >/dev/null)
 [ -n "$err" ] || echo "note: damaged settings file gave no warning"
 
+# Scenario-wide operations. check: findings as rows numbered from 1.
+out=$("$cli" check "$dir/d/Save001.lq7") || fail "check"
+[ "$(head -n1 <<<"$out")" = "$(printf '序\t武将ID\t错误\t说明')" ] || fail "check header"
+[ "$(sed -n 2p <<<"$out" | cut -f1)" = 1 ] || fail "check numbering"
+# swap: the log as rows; the same pairs again give back the file byte for byte.
+"$cli" swap "$dir/d/Scen001.lq7" "$dir/sw1.lq7" 41:46 >"$dir/sw.tsv" || fail "swap"
+grep -q "$(printf '^0\t\t武将对换|源武将【41：')" "$dir/sw.tsv" || fail "swap log header row"
+cmp -s "$dir/d/Scen001.lq7" "$dir/sw1.lq7" && fail "swap changed nothing"
+"$cli" swap "$dir/sw1.lq7" "$dir/sw2.lq7" 41:46 >/dev/null || fail "swap back"
+cmp -s "$dir/d/Scen001.lq7" "$dir/sw2.lq7" || fail "swapping twice changed bytes"
+"$cli" swap "$dir/d/Save001.lq7" "$dir/sv1.lq7" 850:3 999:0 >/dev/null || fail "save swap"
+"$cli" swap "$dir/sv1.lq7" "$dir/sv2.lq7" 999:0 850:3 >/dev/null || fail "save swap back"
+cmp -s "$dir/d/Save002.lq7" "$dir/sv2.lq7" || fail "save swapped twice differs from the plain save"
+# Refused IDs, pairs and kinds: a message, a non-zero exit and no output file.
+for pair in 3:850 x:1 -1:2 3; do
+  err=$("$cli" swap "$dir/d/Scen001.lq7" "$dir/refused.lq7" 1:2 "$pair" 2>&1 >/dev/null) && fail "swap $pair accepted"
+  [ -n "$err" ] || fail "swap $pair refused without a message"
+done
+if "$cli" swap "$dir/d/MakeData.lq7" "$dir/refused.lq7" 1:2 2>/dev/null; then fail "swap in a new-general file"; fi
+# merge: the merged forces leave the force list.
+"$cli" merge "$dir/d/Save001.lq7" "$dir/mg.lq7" --into 9 2 3 >"$dir/mg.tsv" || fail "merge"
+awk -F'\t' 'NR > 1 && ($2 == 2 || $2 == 3)' "$dir/mg.tsv" | grep -q . && fail "merged forces still listed"
+"$cli" merge "$dir/d/Scen001.lq7" "$dir/mg1.lq7" --into 9 --one-corps 2 >/dev/null || fail "merge into one corps"
+err=$("$cli" merge "$dir/d/Save001.lq7" "$dir/refused.lq7" --into 45 2 2>&1 >/dev/null) && fail "merge into a force without ruler"
+[ -n "$err" ] || fail "refused merge without a message"
+[ -e "$dir/refused.lq7" ] && fail "a refused operation left an output file"
+
 echo "cli ok"
