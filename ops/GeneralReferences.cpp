@@ -1,7 +1,5 @@
 #include "ops/GeneralReferences.h"
 
-#include <cstring>
-
 namespace corvane {
 
 namespace {
@@ -24,16 +22,6 @@ RecordTableBytes RefTableBytes(DataModel& m, int mode, RefTable table) {
     case RefTable::Cities: return save ? Bytes(m.Lq7CitySave) : RecordTableBytes{};
   }
   return {};
-}
-
-std::uint16_t ReadRef(const RecordTableBytes& t, int index, std::size_t offset) {
-  std::uint16_t v;
-  std::memcpy(&v, t.data + static_cast<std::size_t>(index) * t.stride + offset, sizeof v);
-  return v;
-}
-
-void WriteRef(const RecordTableBytes& t, int index, std::size_t offset, std::uint16_t value) {
-  std::memcpy(t.data + static_cast<std::size_t>(index) * t.stride + offset, &value, sizeof value);
 }
 
 }  // namespace corvane

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "core/DataModel.h"
@@ -78,8 +79,15 @@ struct RecordTableBytes {
   return mode == kModeSave && f.saveLine ? f.saveLine : f.line;
 }
 
-/// The 16-bit little-endian field at `offset` of record `index`.
-[[nodiscard]] std::uint16_t ReadRef(const RecordTableBytes& t, int index, std::size_t offset);
-void WriteRef(const RecordTableBytes& t, int index, std::size_t offset, std::uint16_t value);
+/// The 16-bit little-endian field at `offset` of record `index`. Inline: the
+/// swap reads some 20 000 of them per pair.
+[[nodiscard]] inline std::uint16_t ReadRef(const RecordTableBytes& t, int index, std::size_t offset) {
+  std::uint16_t v;
+  std::memcpy(&v, t.data + static_cast<std::size_t>(index) * t.stride + offset, sizeof v);
+  return v;
+}
+inline void WriteRef(const RecordTableBytes& t, int index, std::size_t offset, std::uint16_t value) {
+  std::memcpy(t.data + static_cast<std::size_t>(index) * t.stride + offset, &value, sizeof value);
+}
 
 }  // namespace corvane

@@ -57,15 +57,17 @@ std::optional<std::uint16_t> SwapRef(const RecordTableBytes& t, int index, std::
 
 void RepairGeneralRefs(DataModel& m, int mode, std::vector<std::string>& log, int s, int d, const CodePages& cp) {
   const RecordTableBytes gens = RefTableBytes(m, mode, RefTable::Generals);
+  std::vector<const GeneralRefField*> fields;
+  for (const GeneralRefField& f : kGeneralRefFields)
+    if (f.table == RefTable::Generals && AppliesTo(f, mode)) fields.push_back(&f);
   for (int i = 0; i < gens.count; ++i) {
     std::optional<std::string> name;  // decoded only when a line needs it
-    for (const GeneralRefField& f : kGeneralRefFields) {
-      if (f.table != RefTable::Generals || !AppliesTo(f, mode)) continue;
-      const auto old = SwapRef(gens, i, f.offset, s, d);
+    for (const GeneralRefField* f : fields) {
+      const auto old = SwapRef(gens, i, f->offset, s, d);
       if (!old) continue;
       if (!name) name = GeneralDisplayName(m, mode, i, cp);
       const int now = *old == s ? d : s;
-      log.push_back(FormatLine(LineFor(f, mode), {Num(i), *name, Num(*old), Num(now)}));
+      log.push_back(FormatLine(LineFor(*f, mode), {Num(i), *name, Num(*old), Num(now)}));
     }
   }
 }
