@@ -179,9 +179,11 @@ void PrintTable(const ListTable& t) {
 int List(const Options& o) {
   const auto settings = o.ini.empty() ? SettingsPath(o.programDir) : PathFromUtf8(o.ini);
   NameSources names;
-  const LoadInfo info = GetLoadInfo(settings, names);
+  // The chosen code page reads every text of the run: the settings file and
+  // the base names of its global scenario as much as the listed file.
+  const LoadInfo info =
+      GetLoadInfo(settings, names, o.codePageGiven ? std::optional<int>(o.cp.system) : std::nullopt);
   for (const auto& w : info.warnings) std::fprintf(stderr, "corvane-cli: %s\n", w.c_str());
-  if (o.codePageGiven) names.cp.system = o.cp.system;
   auto m = std::make_unique<DataModel>();
   if (int rc = Load(*m, o.args[2])) return rc;
   const auto table = ListByName(o.args[1], *m, names);

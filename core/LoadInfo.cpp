@@ -18,7 +18,8 @@ bool IsExistingFile(const std::string& utf8Path, std::filesystem::path& path) {
   return std::filesystem::is_regular_file(path, ec);
 }
 
-int SystemCodePage(const TSecIni& ini, std::vector<std::string>& warnings) {
+int SystemCodePage(const TSecIni& ini, std::optional<int> chosen, std::vector<std::string>& warnings) {
+  if (chosen) return *chosen;
   if (!ini.CodePage) return DefaultSystemCodePage();
   if (IsKnownCodePage(*ini.CodePage)) return *ini.CodePage;
   warnings.push_back("设置中的代码页 " + std::to_string(*ini.CodePage) + " 无法使用，已改用系统代码页。");
@@ -33,7 +34,7 @@ void LoadCityNames(const TSecIni& ini, NameSources& names, std::vector<std::stri
     return;
   }
   try {
-    // A file of another kind leaves the 93 built-in names in the empty list.
+    // A file of another kind fills the empty list with the 93 built-in names.
     if (LoadCity(names, file) != 0) warnings.push_back("全局剧本不是岚川纪7 Scenario 文件：" + ini.ScenarioFile);
   } catch (const std::exception& e) {
     names.CityNames = DefaultCityNames();
@@ -43,13 +44,13 @@ void LoadCityNames(const TSecIni& ini, NameSources& names, std::vector<std::stri
 
 }  // namespace
 
-LoadInfo GetLoadInfo(const std::filesystem::path& settingsPath, NameSources& names) {
+LoadInfo GetLoadInfo(const std::filesystem::path& settingsPath, NameSources& names, std::optional<int> systemCodePage) {
   LoadInfo info;
-  SettingsRead read = ReadSettings(settingsPath);
+  SettingsRead read = ReadSettings(settingsPath, systemCodePage);
   info.ini = std::move(read.ini);
   if (!read.warning.empty()) info.warnings.push_back(std::move(read.warning));
 
-  names.cp = CodePages{kGameCodePage, SystemCodePage(info.ini, info.warnings)};
+  names.cp = CodePages{kGameCodePage, SystemCodePage(info.ini, systemCodePage, info.warnings)};
   names.ArmLvNames = DefaultArmLvNames();
   names.SEffects = DefaultSpecialSkills();
 

@@ -211,8 +211,11 @@ int LoadCity(NameSources& names, const std::filesystem::path& file) {
   if (!std::filesystem::is_regular_file(file, ec)) return -1;
   ScenarioNameBuffers tables;
   if (!ReadScenarioNames(file, tables)) {
+    // Another kind of file keeps the names in use. Only positions the list
+    // lacks take the built-in names: an empty list (at start-up) gets all 93,
+    // and no entry past the base numbers ever shows as a base.
     const std::vector<std::string> defaults = DefaultCityNames();
-    names.CityNames.insert(names.CityNames.end(), defaults.begin(), defaults.end());
+    for (std::size_t id = names.CityNames.size(); id < defaults.size(); ++id) names.CityNames.push_back(defaults[id]);
     return -1;
   }
   std::vector<std::string> list;

@@ -46,9 +46,10 @@ struct NameSources {
 [[nodiscard]] std::array<std::string, kArmLvCount> DefaultArmLvNames();
 
 /// Rebuilds the city name list from a global scenario file: 0 on success, -1
-/// when the file is missing (nothing changes) or of another kind (the 93
-/// built-in names are appended, the list is not cleared). Throws
-/// DataFileError when the file cannot be read; the list is then unchanged.
+/// when the file is missing (nothing changes) or of another kind (the list
+/// keeps its entries; when it holds fewer than 93, the built-in names fill the
+/// rest). Throws DataFileError when the file cannot be read; the list is then
+/// unchanged.
 [[nodiscard]] int LoadCity(NameSources& names, const std::filesystem::path& file);
 
 /// Reads aptitude grade names and special skills 0..249 from a MORV

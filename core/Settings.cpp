@@ -1,21 +1,24 @@
 #include "core/Settings.h"
 
-// Only the 8-bit interface is used; its text is UTF-8. The template bodies are
-// compiled here: Debian's header hides them behind SI_IMPLEMENTATION, the
-// upstream header (vcpkg, MSYS2) always has them.
-#define SI_NO_CONVERSION
-#define SI_IMPLEMENTATION
-#include <SimpleIni.h>
-
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
+#include "core/CodePage.h"
 #include "core/Errors.h"
 #include "core/FileIo.h"
+
+// The file is read and written line by line here rather than through an INI
+// library: a write must leave every byte it does not own as it was (duplicate
+// keys, stray lines, text after a NUL byte, the file's code page and line
+// breaks), and the line a write changes must be the one a read took the value
+// from.
 
 namespace corvane {
 namespace {
@@ -31,14 +34,16 @@ constexpr char kKeyCodePage[] = "CodePage";
 constexpr char kSettingsName[] = "Corvane.ini";
 constexpr char kFolderName[] = "Corvane";
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr int kUtf8CodePage = 65001;
 // A settings file is a few hundred bytes; anything this large is not one.
 constexpr std::size_t kMaxSettingsBytes = 1u << 20;
+#ifdef _WIN32
+constexpr std::string_view kNewLineBreak = "\r\n";
+#else
+constexpr std::string_view kNewLineBreak = "\n";
+#endif
 
-// Key=Value without blanks, as Windows writes INI files; text is UTF-8.
-void SetUp(CSimpleIniA& ini) {
-  ini.SetUnicode(true);
-  ini.SetSpaces(false);
-}
+using KeyValues = std::vector<std::pair<const char*, std::string>>;
 
 bool IsValidUtf8(std::string_view text) {
   std::size_t i = 0;
@@ -75,85 +80,275 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
-std::string ReadText(const std::filesystem::path& file) {
-  const Bytes bytes = ReadFileBytes(file, kMaxSettingsBytes + 1);
-  return {bytes.begin(), bytes.end()};
+std::string_view AsText(ByteView bytes) { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
+
+std::string Decode(int codePage, ByteView bytes) {
+  if (codePage == kUtf8CodePage && IsValidUtf8(AsText(bytes))) return std::string(AsText(bytes));
+  return CodePageToUtf8(codePage, bytes);
 }
 
-// Loads an existing settings file; returns why it cannot be used, or "".
-std::string LoadExisting(const std::filesystem::path& file, CSimpleIniA& ini) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return "设置文件不是普通文件：" + PathText(file);
-  std::string text;
-  try {
-    text = ReadText(file);
-  } catch (const DataFileError& e) {
-    return e.what();
+Bytes Encode(int codePage, std::string_view text) {
+  if (codePage == kUtf8CodePage) return Bytes(text.begin(), text.end());
+  return Utf8ToCodePage(codePage, text);
+}
+
+std::string_view Trim(std::string_view text) {
+  constexpr std::string_view kBlanks = " \t\r";
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+bool IsQuote(char c) { return c == '"' || c == '\''; }
+
+// GetPrivateProfileString drops one pair of matching quotes around a value.
+std::string_view Unquote(std::string_view value) {
+  if (value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front())
+    return value.substr(1, value.size() - 2);
+  return value;
+}
+
+enum class LineKind { Blank, Comment, Section, Key, Stray };
+
+struct IniLine {
+  std::size_t begin = 0;  ///< first byte in the file
+  std::size_t end = 0;    ///< one past its text, before the line break
+  std::size_t next = 0;   ///< where the next line starts; equals `end` when the line has no break
+  LineKind kind = LineKind::Blank;
+  std::string name;   ///< of a section or key
+  std::string value;  ///< of a key, unquoted
+};
+
+// The file as read: all its bytes, the part that is text (after a UTF-8 BOM,
+// before the first NUL byte), the code page of that text and its lines.
+struct IniText {
+  Bytes bytes;
+  std::size_t textBegin = 0;
+  std::size_t textEnd = 0;
+  int codePage = kUtf8CodePage;
+  std::vector<IniLine> lines;
+};
+
+void Classify(IniLine& line, std::string_view text) {
+  text = Trim(text);
+  if (text.empty()) return;
+  if (text.front() == ';' || text.front() == '#') {
+    line.kind = LineKind::Comment;
+    return;
   }
-  if (text.size() > kMaxSettingsBytes) return "设置文件过大：" + PathText(file);
-  if (text.find('\0') != std::string::npos || !IsValidUtf8(text)) return "设置文件已损坏（不是 UTF-8 文本）：" + PathText(file);
-  if (ini.LoadData(text) < 0) return "设置文件无法解析：" + PathText(file);
-  return {};
-}
-
-// The comment lines after the last section or key. The INI reader ties every
-// comment to the entry below it, so these would be lost on saving.
-std::string TrailingComments(std::string_view text) {
-  std::size_t tailStart = 0;
-  bool hasComment = false;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t end = text.find('\n', pos);
-    end = end == std::string_view::npos ? text.size() : end + 1;
-    const std::string_view line = text.substr(pos, end - pos);
-    const std::size_t first = line.find_first_not_of(" \t\r\n");
-    if (first != std::string_view::npos && line[first] != ';' && line[first] != '#') {
-      tailStart = end;
-      hasComment = false;
-    } else if (first != std::string_view::npos) {
-      hasComment = true;
-    }
-    pos = end;
+  line.kind = LineKind::Stray;
+  // A header without its closing bracket is not one; like Windows, it is then
+  // read as an entry of the section above.
+  if (const std::size_t close = text.rfind(']'); text.front() == '[' && close != std::string_view::npos) {
+    line.kind = LineKind::Section;
+    line.name = Trim(text.substr(1, close - 1));
+    return;
   }
-  // A file of comments only keeps its first block as the file's own comment.
-  if (!hasComment || tailStart == 0) return {};
-  std::string tail(text.substr(tailStart));
-  if (!tail.ends_with('\n')) tail += SI_NEWLINE_A;
-  return tail;
+  const std::size_t equals = text.find('=');
+  if (equals == std::string_view::npos) return;
+  line.kind = LineKind::Key;
+  line.name = Trim(text.substr(0, equals));
+  line.value = Unquote(Trim(text.substr(equals + 1)));
 }
 
-void SaveIni(const std::filesystem::path& file, const CSimpleIniA& ini, bool withBom,
-             const std::string& trailer = {}) {
-  std::string text;
-  if (ini.Save(text, withBom) < 0) throw DataFileError("无法生成设置文件：" + PathText(file));
-  text += trailer;
-  WriteFileSafely(file, ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+// Lines end at LF; a CR before it belongs to the break. The code pages the
+// game's players use never have LF inside a character.
+std::vector<IniLine> SplitLines(const Bytes& bytes, std::size_t begin, std::size_t end, int codePage) {
+  std::vector<IniLine> lines;
+  std::size_t pos = begin;
+  while (pos < end) {
+    IniLine line;
+    line.begin = pos;
+    std::size_t stop = std::find(bytes.begin() + pos, bytes.begin() + end, '\n') - bytes.begin();
+    line.next = stop < end ? stop + 1 : end;
+    if (stop < end && stop > pos && bytes[stop - 1] == '\r') --stop;
+    line.end = stop;
+    Classify(line, Decode(codePage, ByteView(bytes).subspan(pos, stop - pos)));
+    pos = line.next;
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+struct SectionLines {
+  std::size_t header;  ///< index of the section's header line
+  std::size_t end;     ///< one past its last line
+};
+
+// The first [Config] section: the one the Windows profile functions use.
+std::optional<SectionLines> FindConfig(const std::vector<IniLine>& lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].kind != LineKind::Section || !EqualsIgnoringCase(lines[i].name, kSection)) continue;
+    std::size_t end = i + 1;
+    while (end < lines.size() && lines[end].kind != LineKind::Section) ++end;
+    return SectionLines{i, end};
+  }
+  return std::nullopt;
+}
+
+// The first line of the key in the first [Config] section.
+const IniLine* FindKey(const std::vector<IniLine>& lines, std::string_view key) {
+  const auto section = FindConfig(lines);
+  if (!section) return nullptr;
+  for (std::size_t i = section->header + 1; i < section->end; ++i)
+    if (lines[i].kind == LineKind::Key && EqualsIgnoringCase(lines[i].name, key)) return &lines[i];
+  return nullptr;
 }
 
 // An integer key; nullopt when it is absent or, with a note in `warning`,
 // when its value is not a number of that type.
 template <typename Int>
-std::optional<Int> ReadInt(CSimpleIniA& ini, const char* key, std::string& warning) {
-  const char* raw = ini.GetValue(kSection, key, nullptr);
-  if (!raw) return std::nullopt;
-  const std::string_view text(raw);
+std::optional<Int> ReadInt(const std::vector<IniLine>& lines, const char* key, std::string* warning) {
+  const IniLine* line = FindKey(lines, key);
+  if (!line) return std::nullopt;
+  const std::string& text = line->value;
   Int value{};
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec == std::errc() && end == text.data() + text.size()) return value;
-  if (!warning.empty()) warning += '\n';
-  warning += std::string("设置 ") + key + " 的值“" + raw + "”无效，已使用默认值。";
+  if (warning) {
+    if (!warning->empty()) *warning += '\n';
+    *warning += std::string("设置 ") + key + " 的值“" + text + "”无效，已使用默认值。";
+  }
   return std::nullopt;
 }
 
-void ReadKeys(CSimpleIniA& ini, SettingsRead& out) {
+// A file that is not UTF-8 was written by the Windows profile functions in
+// the system code page: the run's chosen page, else the one its CodePage key
+// names (the key and its number are ASCII, the same in every such page), else
+// the platform's.
+int TextCodePage(const Bytes& bytes, std::size_t begin, std::size_t end, bool bom, std::optional<int> chosen) {
+  if (bom || IsValidUtf8(AsText(ByteView(bytes).subspan(begin, end - begin)))) return kUtf8CodePage;
+  if (chosen) return *chosen;
+  const int platform = DefaultSystemCodePage();
+  const auto key = ReadInt<int>(SplitLines(bytes, begin, end, platform), kKeyCodePage, nullptr);
+  return key && IsKnownCodePage(*key) ? *key : platform;
+}
+
+// Reads an existing file; throws DataFileError when it cannot be used at all.
+IniText LoadIni(const std::filesystem::path& file, std::optional<int> codePage) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) throw DataFileError("设置文件不是普通文件：" + PathText(file));
+  IniText text;
+  text.bytes = ReadFileBytes(file, kMaxSettingsBytes + 1);
+  const Bytes& b = text.bytes;
+  if (b.size() > kMaxSettingsBytes) throw DataFileError("设置文件过大：" + PathText(file));
+  if (b.size() >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF)))
+    throw DataFileError("设置文件是 UTF-16 文本，无法使用：" + PathText(file));
+  text.textEnd = std::find(b.begin(), b.end(), 0) - b.begin();
+  const bool bom = AsText(ByteView(b).first(text.textEnd)).starts_with(kUtf8Bom);
+  text.textBegin = bom ? kUtf8Bom.size() : 0;
+  text.codePage = TextCodePage(b, text.textBegin, text.textEnd, bom, codePage);
+  text.lines = SplitLines(b, text.textBegin, text.textEnd, text.codePage);
+  return text;
+}
+
+void ReadKeys(const std::vector<IniLine>& lines, SettingsRead& out) {
   TSecIni& s = out.ini;
-  s.MorvFile = ini.GetValue(kSection, kKeyMorvFile, "");
-  s.ScenarioFile = ini.GetValue(kSection, kKeyScenarioFile, "");
-  s.SecFile = ini.GetValue(kSection, kKeySecFile, "");
-  s.bShowRepGen = ReadInt<long>(ini, kKeyShowRepGen, out.warning).value_or(0) != 0;
-  s.Height = ReadInt<std::int32_t>(ini, kKeyHeight, out.warning).value_or(s.Height);
-  s.Width = ReadInt<std::int32_t>(ini, kKeyWidth, out.warning).value_or(s.Width);
-  s.CodePage = ReadInt<int>(ini, kKeyCodePage, out.warning);
+  const auto text = [&lines](const char* key) {
+    const IniLine* line = FindKey(lines, key);
+    return line ? line->value : std::string();
+  };
+  s.MorvFile = text(kKeyMorvFile);
+  s.ScenarioFile = text(kKeyScenarioFile);
+  s.SecFile = text(kKeySecFile);
+  s.bShowRepGen = ReadInt<long>(lines, kKeyShowRepGen, &out.warning).value_or(0) != 0;
+  s.Height = ReadInt<std::int32_t>(lines, kKeyHeight, &out.warning).value_or(s.Height);
+  s.Width = ReadInt<std::int32_t>(lines, kKeyWidth, &out.warning).value_or(s.Width);
+  s.CodePage = ReadInt<int>(lines, kKeyCodePage, &out.warning);
+}
+
+// The value as it is stored: quoted when blanks at its ends or quotes around
+// it would otherwise be dropped on reading.
+Bytes EncodeValue(const IniText& text, const char* key, const std::string& value, const std::filesystem::path& file) {
+  if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+    throw DataFileError(std::string("设置 ") + key + " 的值含有换行或 NUL 字符，无法写入设置文件：" + PathText(file));
+  const bool quote = !value.empty() && (Trim(value) != value || Unquote(value) != value);
+  const std::string stored = quote ? '"' + value + '"' : value;
+  Bytes bytes = Encode(text.codePage, stored);
+  if (Decode(text.codePage, bytes) != stored) {
+    throw DataFileError(std::string("设置 ") + key + " 的值“" + value + "”含有设置文件所用代码页 " +
+                        std::to_string(text.codePage) + " 没有的字符，无法写入：" + PathText(file) +
+                        "\n可将该文件改存为 UTF-8 编码后再试。");
+  }
+  return bytes;
+}
+
+std::string LineBreak(const IniText& text) {
+  const auto lf = std::find(text.bytes.begin(), text.bytes.end(), '\n');
+  if (lf == text.bytes.end()) return std::string(kNewLineBreak);
+  return lf != text.bytes.begin() && lf[-1] == '\r' ? "\r\n" : "\n";
+}
+
+struct Edit {
+  std::size_t at;
+  std::size_t erase;
+  Bytes insert;
+};
+
+// Where keys missing from the section go: after its last entry, so that
+// comments and blank lines before the next section stay with that section.
+std::size_t EndOfEntries(const std::vector<IniLine>& lines, const SectionLines& section) {
+  std::size_t last = section.header;
+  for (std::size_t i = section.header + 1; i < section.end; ++i)
+    if (lines[i].kind == LineKind::Key || lines[i].kind == LineKind::Stray) last = i;
+  return last;
+}
+
+// The file's bytes with the keys set: changed values replaced in place,
+// missing keys added at the end of [Config], a missing [Config] added at the
+// end of the text. Nothing else moves.
+Bytes WithValues(const IniText& text, const KeyValues& values, const std::filesystem::path& file) {
+  std::vector<Edit> edits;
+  std::string added;
+  const std::string lineBreak = LineBreak(text);
+  for (const auto& [key, value] : values) {
+    const IniLine* line = FindKey(text.lines, key);
+    if (line && line->value == value) continue;
+    Bytes stored = EncodeValue(text, key, value, file);
+    if (!line) {
+      added += std::string(key) + "=" + std::string(AsText(stored)) + lineBreak;
+      continue;
+    }
+    const auto first = text.bytes.begin() + static_cast<std::ptrdiff_t>(line->begin);
+    const std::size_t valueAt = std::find(first, text.bytes.begin() + line->end, '=') - text.bytes.begin() + 1;
+    edits.push_back({valueAt, line->end - valueAt, std::move(stored)});
+  }
+  if (!added.empty()) {
+    const auto section = FindConfig(text.lines);
+    const IniLine* after = nullptr;
+    if (section) {
+      after = &text.lines[EndOfEntries(text.lines, *section)];
+    } else {
+      added = std::string("[") + kSection + "]" + lineBreak + added;
+      if (!text.lines.empty()) after = &text.lines.back();
+    }
+    if (after && after->next == after->end) added = lineBreak + added;
+    const std::size_t at = after ? after->next : text.textEnd;
+    // Inserted before a replacement at the same place, so that it ends up after it.
+    edits.insert(edits.begin(), {at, 0, Bytes(added.begin(), added.end())});
+  }
+  std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.at > b.at; });
+  Bytes out = text.bytes;
+  for (const Edit& e : edits) {
+    const auto at = out.begin() + static_cast<std::ptrdiff_t>(e.at);
+    out.insert(out.erase(at, at + static_cast<std::ptrdiff_t>(e.erase)), e.insert.begin(), e.insert.end());
+  }
+  return out;
+}
+
+void WriteNew(const std::filesystem::path& file, const KeyValues& values) {
+  WriteFileSafely(file, WithValues(IniText{}, values, file));
+}
+
+void AddLine(std::string& text, const std::string& line) {
+  if (!text.empty()) text += '\n';
+  text += line;
 }
 
 std::optional<std::filesystem::path> EnvPath(const char* name) {
@@ -196,47 +391,47 @@ std::optional<std::filesystem::path> UserConfigFolder() {
 
 }  // namespace
 
-SettingsRead ReadSettings(const std::filesystem::path& file) {
+SettingsRead ReadSettings(const std::filesystem::path& file, std::optional<int> codePage) {
   SettingsRead out;
-  CSimpleIniA ini;
-  SetUp(ini);
   std::error_code ec;
-  if (std::filesystem::exists(file, ec)) {
-    out.warning = LoadExisting(file, ini);
-    if (!out.warning.empty()) {
-      out.warning += "\n已使用默认设置。";
-      return out;
-    }
-  } else {
-    for (const char* key : {kKeyMorvFile, kKeyScenarioFile, kKeySecFile}) ini.SetValue(kSection, key, "");
-    ini.SetValue(kSection, kKeyShowRepGen, "1");
+  const bool exists = std::filesystem::exists(file, ec);
+  if (!exists && !ec) {
+    out.ini.bShowRepGen = true;
     try {
-      SaveIni(file, ini, false);
-    } catch (const DataFileError& e) {
+      WriteNew(file, {{kKeyMorvFile, ""}, {kKeyScenarioFile, ""}, {kKeySecFile, ""}, {kKeyShowRepGen, "1"}});
+    } catch (const std::exception& e) {
       out.warning = std::string("无法创建设置文件：") + e.what();
     }
+    return out;
   }
-  ReadKeys(ini, out);
+  try {
+    if (ec) throw DataFileError("无法访问设置文件：" + PathText(file) + "（" + ec.message() + "）");
+    const IniText text = LoadIni(file, codePage);
+    ReadKeys(text.lines, out);
+    if (text.textEnd < text.bytes.size())
+      AddLine(out.warning, "设置文件中有 NUL 字节，其后的内容没有读取：" + PathText(file));
+  } catch (const std::exception& e) {
+    out.ini = TSecIni{};
+    out.ini.FileUnread = true;
+    out.warning = std::string(e.what()) + "\n已使用默认设置；为免覆盖其中的设置，本次运行不会写入该文件。";
+  }
   return out;
 }
 
-void WriteSettings(const std::filesystem::path& file, const TSecIni& settings) {
-  CSimpleIniA ini;
-  SetUp(ini);
-  bool withBom = false;
-  std::string trailer;
-  std::error_code ec;
-  if (std::filesystem::exists(file, ec)) {
-    const std::string text = ReadText(file);
-    if (text.size() > kMaxSettingsBytes) throw DataFileError("设置文件过大：" + PathText(file));
-    withBom = text.starts_with(kUtf8Bom);
-    trailer = TrailingComments(text);
-    if (ini.LoadData(text) < 0) throw DataFileError("设置文件无法解析：" + PathText(file));
+void WriteSettings(const std::filesystem::path& file, const TSecIni& ini, std::optional<int> codePage) {
+  if (ini.FileUnread) {
+    throw DataFileError("设置文件在程序启动时未能读取，为免其中的设置被默认值覆盖，没有写入：" + PathText(file) +
+                        "\n请修复或删除该文件后重新启动程序。");
   }
-  ini.SetValue(kSection, kKeyMorvFile, settings.MorvFile.c_str());
-  ini.SetValue(kSection, kKeyScenarioFile, settings.ScenarioFile.c_str());
-  ini.SetValue(kSection, kKeySecFile, settings.SecFile.c_str());
-  SaveIni(file, ini, withBom, trailer);
+  const KeyValues values{
+      {kKeyMorvFile, ini.MorvFile}, {kKeyScenarioFile, ini.ScenarioFile}, {kKeySecFile, ini.SecFile}};
+  std::error_code ec;
+  const bool exists = std::filesystem::exists(file, ec);
+  if (ec) throw DataFileError("无法访问设置文件：" + PathText(file) + "（" + ec.message() + "）");
+  if (!exists) return WriteNew(file, values);
+  const IniText text = LoadIni(file, codePage);
+  const Bytes out = WithValues(text, values, file);
+  if (out != text.bytes) WriteFileSafely(file, out);
 }
 
 std::filesystem::path SettingsPath(const std::filesystem::path& programDir) {

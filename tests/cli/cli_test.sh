@@ -45,6 +45,16 @@ out=$("$cli" --ini "$ini" list scenario "$dir/d/Scenario.lq7")
 "$cli" --ini "$ini" --codepage 950 list generals "$dir/d/Scen001.lq7" | sed -n 2p | cut -f2 | grep -qx '東嵐青遠' || fail "950 names"
 "$cli" --ini "$ini" --codepage 936 list generals "$dir/d/Scen001.lq7" | sed -n 2p | cut -f2 | grep -qx '东岚青远' || fail "936 names"
 if "$cli" --ini "$ini" list states "$dir/d/Scen001.lq7" 2>/dev/null; then fail "states of a scenario"; fi
+# The chosen code page reads the base names of the global scenario that the settings name.
+printf '[Config]\nScenarioFile=%s\n' "$dir/d/Scenario.lq7" >"$dir/global.ini"
+base0() { "$cli" --ini "$1" "${@:2}" list selection "$dir/d/Scen001.lq7" | awk -F'\t' '$1 == 0 { print $2 }'; }
+[ "$(base0 "$dir/global.ini" --codepage 950)" = '嵐川演示城市十六' ] || fail "base names on 950"
+[ "$(base0 "$dir/global.ini" --codepage 936)" = '岚川演示城市十六' ] || fail "base names on 936"
+# A settings file in GBK (as Windows writes it) naming a folder 岚川.
+mkdir "$dir/岚川"
+cp "$dir/d/Scenario.lq7" "$dir/岚川/"
+printf '[Config]\r\nScenarioFile=%s/\xE1\xB0\xB4\xA8/Scenario.lq7\r\n' "$dir" >"$dir/gbk.ini"
+[ "$(base0 "$dir/gbk.ini" --codepage 936)" = '岚川演示城市十六' ] || fail "GBK settings file"
 printf '[Config\ngarbage' >"$dir/bad.ini"
 err=$("$cli" --ini "$dir/bad.ini" list items "$dir/d/MakeData.lq7" 2>&1 >/dev/null)
 [ -n "$err" ] || echo "note: damaged settings file gave no warning"

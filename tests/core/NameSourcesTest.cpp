@@ -200,18 +200,44 @@ TEST(LoadCity, BlankNamesShowTheirIndexWithinTheirOwnTable) {
   for (const Case& c : cases) EXPECT_EQ(names.CityNames[c.base], c.shown) << "base " << c.base;
 }
 
-TEST(LoadCity, WrongKindAppendsDefaultsAndKeepsTheList) {
+TEST(LoadCity, WrongKindKeepsTheListAndNeverAddsPastTheBases) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+  };
+  const std::vector<std::string> defaults = DefaultCityNames();
+  std::vector<std::string> custom = defaults;
+  custom[0] = "自定义";
+  custom[92] = "九十二";
+  std::vector<std::string> shortList{"甲", "乙"};
+  std::vector<std::string> shortFilled = defaults;
+  shortFilled[0] = "甲";
+  shortFilled[1] = "乙";
+  std::vector<std::string> longList(100, "长");
+  const Case cases[] = {
+      {"defaults", defaults, defaults},
+      {"names of a global scenario", custom, custom},
+      {"empty, as at start-up", {}, defaults},
+      {"shorter than the bases", shortList, shortFilled},
+      {"longer than the bases", longList, longList},
+  };
   TempDir dir;
   WriteBytes(dir / "Scen001.lq7", demo::MakeScenarioFile());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NameSources names = DefaultNameSources(kSimplified);
+    names.CityNames = c.before;
+    EXPECT_EQ(LoadCity(names, dir / "Scen001.lq7"), -1);
+    EXPECT_EQ(names.CityNames, c.after);
+  }
+  // Chosen twice, the list is still the 93 names.
   NameSources names = DefaultNameSources(kSimplified);
-  names.CityNames[0] = "自定义";
-  const std::vector<std::string> before = names.CityNames;
-
   EXPECT_EQ(LoadCity(names, dir / "Scen001.lq7"), -1);
-  ASSERT_EQ(names.CityNames.size(), 2 * kCityNameCount);
-  EXPECT_TRUE(std::equal(before.begin(), before.end(), names.CityNames.begin()));
-  EXPECT_TRUE(std::equal(names.CityNames.begin() + kCityNameCount, names.CityNames.end(),
-                         DefaultCityNames().begin()));
+  EXPECT_EQ(LoadCity(names, dir / "Scen001.lq7"), -1);
+  ASSERT_EQ(names.CityNames.size(), 93u);
+  EXPECT_EQ(names.CityNames[0], "襄平");
+  EXPECT_EQ(names.CityNames[92], "92");
 }
 
 TEST(LoadCity, MissingFileOrFolderChangesNothing) {

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/CodePage.h"
+#include "core/Errors.h"
 #include "core/FileIo.h"
 #include "core/LoadInfo.h"
 #include "demo/DemoFiles.h"
@@ -19,6 +21,13 @@ using test::ReadBytes;
 using test::TempDir;
 using test::WriteBytes;
 using namespace std::string_literals;
+
+// Line break of a file that has none yet.
+#ifdef _WIN32
+const std::string kLineBreak = "\r\n";
+#else
+const std::string kLineBreak = "\n";
+#endif
 
 void WriteText(const std::filesystem::path& file, const std::string& text) {
   WriteBytes(file, ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
@@ -111,15 +120,15 @@ TEST(ReadSettings, ReadsKeysWithDefaultsForMissingOnes) {
   }
 }
 
-TEST(ReadSettings, DamagedFileGivesDefaultsAndWarning) {
+TEST(ReadSettings, UnusableFileGivesDefaultsAndWarningAndIsNotWritten) {
   struct Case {
     const char* what;
     std::string content;  // empty with folder = true: a folder stands at the path
     bool folder;
   };
   const Case cases[] = {
-      {"binary", "\x00\x01[Config]\nHeight=900\n\xFF"s, false},
-      {"not UTF-8", "[Config]\nHeight=900\nMorvFile=\xD3\xCE\xCF\xB7.morv\n", false},
+      {"UTF-16", "\xFF\xFE[\0C\0o\0n\0f\0i\0g\0]\0\n\0"s, false},
+      {"too large", "[Config]\nHeight=900\n" + std::string(1u << 20, ';'), false},
       {"folder", "", true},
   };
   for (const Case& c : cases) {
@@ -130,85 +139,264 @@ TEST(ReadSettings, DamagedFileGivesDefaultsAndWarning) {
       std::filesystem::create_directory(file);
     else
       WriteText(file, c.content);
-    const SettingsRead read = ReadSettings(file);
+    SettingsRead read = ReadSettings(file);
     EXPECT_NE(read.warning, "");
+    EXPECT_TRUE(read.ini.FileUnread);
     EXPECT_EQ(read.ini.Height, 700);
     EXPECT_FALSE(read.ini.bShowRepGen);
     EXPECT_EQ(read.ini.MorvFile, "");
+
+    // The defaults in memory never replace what the file holds.
+    read.ini.ScenarioFile = "Scenario.lq7";
+    try {
+      WriteSettings(file, read.ini);
+      ADD_FAILURE() << "write not refused";
+    } catch (const DataFileError& e) {
+      EXPECT_NE(std::string(e.what()).find(PathText(file)), std::string::npos) << e.what();
+    }
     if (!c.folder) {
       EXPECT_EQ(ReadText(file), c.content);  // left for the user to repair
     }
   }
 }
 
-TEST(ReadSettings, UnreadableNumberTakesItsDefaultWithWarning) {
-  TempDir dir;
-  WriteText(dir / "Corvane.ini", "[Config]\nHeight=abc\nWidth=1000\nShowRepGen=1\nCodePage=9x\nSecFile=s.lq7\n");
-  const SettingsRead read = ReadSettings(dir / "Corvane.ini");
-  EXPECT_EQ(read.ini.Height, 700);
-  EXPECT_EQ(read.ini.Width, 1000);
-  EXPECT_TRUE(read.ini.bShowRepGen);
-  EXPECT_FALSE(read.ini.CodePage);
-  EXPECT_EQ(read.ini.SecFile, "s.lq7");
-  EXPECT_NE(read.warning.find("Height"), std::string::npos) << read.warning;
-  EXPECT_NE(read.warning.find("CodePage"), std::string::npos) << read.warning;
+// GBK and BIG5 bytes of the texts below, as the Windows profile functions
+// write them on a simplified or traditional Chinese system.
+const std::string kGbkGame = "\xD3\xCE\xCF\xB7";      // 游戏
+const std::string kGbkLanchuan = "\xE1\xB0\xB4\xA8";  // 岚川
+const std::string kBig5Script = "\xBC\x40\xA5\xBB";   // 劇本
+const std::string kBig5Xu = "\xB3\x5C";               // 許, whose second byte is a backslash
+
+TEST(ReadSettings, FileThatIsNotUtf8IsReadInTheSystemCodePage) {
+  struct Case {
+    const char* what;
+    std::string content;
+    std::optional<int> chosen;  // the run's code page
+    const char* morv;
+    int height;
+  };
+  const Case cases[] = {
+      {"GBK, CodePage 936", "[Config]\r\nCodePage=936\r\nMorvFile=D:\\" + kGbkGame + "\\a.morv\r\nHeight=900\r\n",
+       std::nullopt, "D:\\游戏\\a.morv", 900},
+      {"BIG5, CodePage 950", "[Config]\nMorvFile=" + kBig5Xu + "\\" + kBig5Script + ".morv\nCodePage=950\nHeight=800\n",
+       std::nullopt, "許\\劇本.morv", 800},
+      {"chosen page over the key", "[Config]\nCodePage=936\nMorvFile=" + kBig5Script + "\n", 950, "劇本", 700},
+#ifndef _WIN32
+      {"no key: 936", "[Config]\nMorvFile=" + kGbkLanchuan + "\n", std::nullopt, "岚川", 700},
+      {"unknown CodePage: 936", "[Config]\nCodePage=12345\nMorvFile=" + kGbkLanchuan + "\n", std::nullopt, "岚川", 700},
+#endif
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteText(dir / "Corvane.ini", c.content);
+    const SettingsRead read = ReadSettings(dir / "Corvane.ini", c.chosen);
+    EXPECT_EQ(read.ini.MorvFile, c.morv);
+    EXPECT_EQ(read.ini.Height, c.height);
+    EXPECT_FALSE(read.ini.FileUnread);
+    EXPECT_EQ(ReadText(dir / "Corvane.ini"), c.content);
+  }
 }
 
-TEST(ReadSettings, FileThatCannotBeCreatedGivesCreationDefaultsAndWarning) {
+TEST(ReadSettings, ValuesLoseBlanksAndOnePairOfMatchingQuotes) {
+  struct Case {
+    const char* line;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"MorvFile=\"D:\\岚川 纪\\a.morv\"", "D:\\岚川 纪\\a.morv"},
+      {"MorvFile = 'a.morv' ", "a.morv"},
+      {"MorvFile=\" a.morv \"", " a.morv "},
+      {"MorvFile=\"\"a.morv\"\"", "\"a.morv\""},
+      {"MorvFile=\"a.morv'", "\"a.morv'"},
+      {"MorvFile=\"", "\""},
+      {"MorvFile=\"\"", ""},
+      {"\tMorvFile\t=\ta b\t", "a b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    TempDir dir;
+    WriteText(dir / "Corvane.ini", "[Config]\n"s + c.line + "\n");
+    EXPECT_EQ(ReadSettings(dir / "Corvane.ini").ini.MorvFile, c.value);
+  }
+}
+
+TEST(ReadSettings, FirstConfigSectionAndFirstKeyCount) {
   TempDir dir;
-  const SettingsRead read = ReadSettings(dir / "no-such-folder" / "Corvane.ini");
-  EXPECT_NE(read.warning, "");
-  EXPECT_TRUE(read.ini.bShowRepGen);
+  WriteText(dir / "Corvane.ini",
+            "MorvFile=before.morv\n"
+            "[Other]\nMorvFile=other.morv\n"
+            "[CONFIG]\nmorvfile=first.morv\nMorvFile=second.morv\nstray line\n[Open\nHeight=640\n"
+            "[Config]\nSecFile=second-section.lq7\nWidth=1000\n");
+  const SettingsRead read = ReadSettings(dir / "Corvane.ini");
+  EXPECT_EQ(read.warning, "");
+  EXPECT_EQ(read.ini.MorvFile, "first.morv");
+  EXPECT_EQ(read.ini.Height, 640);  // "[Open" is no header: the entry below stays in [CONFIG]
+  EXPECT_EQ(read.ini.SecFile, "");  // only in a later [Config]
   EXPECT_EQ(read.ini.Width, 820);
+}
+
+TEST(ReadSettings, TextEndsAtANulByte) {
+  TempDir dir;
+  const std::string content = "[Config]\nMorvFile=a.morv\0\nShowRepGen=1\n"s;
+  WriteText(dir / "Corvane.ini", content);
+  const SettingsRead read = ReadSettings(dir / "Corvane.ini");
+  EXPECT_EQ(read.ini.MorvFile, "a.morv");
+  EXPECT_FALSE(read.ini.bShowRepGen);
+  EXPECT_NE(read.warning.find("NUL"), std::string::npos) << read.warning;
+  EXPECT_FALSE(read.ini.FileUnread);
+  EXPECT_EQ(ReadText(dir / "Corvane.ini"), content);
 }
 
 // ------------------------------------------------------------ WriteSettings
 
-TEST(WriteSettings, WritesOnlyTheThreeFileKeysAndKeepsTheRest) {
-  const std::string original =
-      "; settings of the editor\n"
-      "[Face]\n"
-      "; the face editor's language file\n"
-      "Lang=VF07Lang_GB.lng\n"
-      "[Config]\n"
-      "; window size\n"
-      "Height=900\n"
-      "MorvFile=old.morv\n"
-      "Extra=保持不变\n"
-      "ShowRepGen=0\n"
-      "[Later]\n"
-      "Key=1\n"
-      "# closing note\n";
-  TempDir dir;
-  const auto file = dir / "Corvane.ini";
-  WriteText(file, original);
+TSecIni FileKeys(const std::string& morv, const std::string& scenario, const std::string& sec) {
   TSecIni ini;
-  ini.MorvFile = "D:/岚川/新.morv";
-  ini.ScenarioFile = "D:/岚川/Scenario.lq7";
-  ini.SecFile = "";
+  ini.MorvFile = morv;
+  ini.ScenarioFile = scenario;
+  ini.SecFile = sec;
   ini.bShowRepGen = true;  // none of these is written
   ini.Height = 1;
   ini.Width = 2;
-  ini.CodePage = 950;
-  WriteSettings(file, ini);
+  ini.CodePage = 65001;
+  return ini;
+}
 
-  const std::string text = ReadText(file);
-  for (const char* kept : {"; settings of the editor", "; the face editor's language file", "Lang=VF07Lang_GB.lng",
-                           "; window size", "Height=900", "Extra=保持不变", "ShowRepGen=0", "Key=1", "# closing note"})
-    EXPECT_NE(text.find(kept), std::string::npos) << kept << " in\n" << text;
-  EXPECT_LT(text.find("[Face]"), text.find("[Config]"));
-  EXPECT_LT(text.find("[Config]"), text.find("[Later]"));
-  for (const char* absent : {"CodePage", "Width", "old.morv"})
-    EXPECT_EQ(text.find(absent), std::string::npos) << absent << " in\n" << text;
+TEST(WriteSettings, ChangesOnlyItsOwnValuesAndKeepsEveryOtherByte) {
+  const std::string before =
+      "; settings of the editor\r\n"
+      "[Face]\r\n"
+      "mod=a\r\n"
+      "mod=b\r\n"
+      "[config]\r\n"
+      "; window size\r\n"
+      "Height=900\r\n"
+      "  morvfile = \"old.morv\"  \r\n"
+      "MorvFile=duplicate.morv\r\n"
+      "this line is no entry ; nor a comment\r\n"
+      "SecFile=Scen001.lq7\r\n"
+      "\r\n"
+      "; about the next section\r\n"
+      "[Config]\r\n"
+      "ScenarioFile=second.lq7\r\n"
+      "[Later]\r\n"
+      "Key=1\r\n"
+      "# closing note\r\n"
+      "\0after=NUL\r\n\xFF"s;
+  const std::string after =
+      "; settings of the editor\r\n"
+      "[Face]\r\n"
+      "mod=a\r\n"
+      "mod=b\r\n"
+      "[config]\r\n"
+      "; window size\r\n"
+      "Height=900\r\n"
+      "  morvfile =D:/岚川/新.morv\r\n"
+      "MorvFile=duplicate.morv\r\n"
+      "this line is no entry ; nor a comment\r\n"
+      "SecFile=Scen001.lq7\r\n"
+      "ScenarioFile=D:/岚川/Scenario.lq7\r\n"
+      "\r\n"
+      "; about the next section\r\n"
+      "[Config]\r\n"
+      "ScenarioFile=second.lq7\r\n"
+      "[Later]\r\n"
+      "Key=1\r\n"
+      "# closing note\r\n"
+      "\0after=NUL\r\n\xFF"s;
+  TempDir dir;
+  const auto file = dir / "Corvane.ini";
+  WriteText(file, before);
+  WriteSettings(file, FileKeys("D:/岚川/新.morv", "D:/岚川/Scenario.lq7", "Scen001.lq7"));
+  EXPECT_EQ(ReadText(file), after);
 
   const SettingsRead read = ReadSettings(file);
-  EXPECT_EQ(read.warning, "");
-  EXPECT_EQ(read.ini.MorvFile, ini.MorvFile);
-  EXPECT_EQ(read.ini.ScenarioFile, ini.ScenarioFile);
-  EXPECT_EQ(read.ini.SecFile, "");
+  EXPECT_EQ(read.ini.MorvFile, "D:/岚川/新.morv");
+  EXPECT_EQ(read.ini.ScenarioFile, "D:/岚川/Scenario.lq7");
+  EXPECT_EQ(read.ini.SecFile, "Scen001.lq7");
   EXPECT_EQ(read.ini.Height, 900);
-  EXPECT_FALSE(read.ini.bShowRepGen);
-  EXPECT_FALSE(read.ini.CodePage);
+}
+
+TEST(WriteSettings, GbkFileStaysGbkAndChangesOnlyTheChangedKey) {
+  const std::string head = "; " + std::string("\xC9\xE8\xD6\xC3") + "\r\n[Config]\r\nCodePage=936\r\nMorvFile=D:\\" +
+                           kGbkGame + "\\a.morv\r\nScenarioFile=";
+  const std::string tail = "\r\nSecFile=\r\nHeight=900\r\n";
+  const std::string before = head + "D:\\" + kGbkGame + "\\Scenario.lq7" + tail;
+  TempDir dir;
+  const auto file = dir / "Corvane.ini";
+  WriteText(file, before);
+
+  SettingsRead read = ReadSettings(file);
+  ASSERT_EQ(read.warning, "");
+  EXPECT_EQ(read.ini.MorvFile, "D:\\游戏\\a.morv");
+  EXPECT_EQ(read.ini.ScenarioFile, "D:\\游戏\\Scenario.lq7");
+  WriteSettings(file, read.ini);
+  EXPECT_EQ(ReadText(file), before) << "unchanged settings rewrite nothing";
+
+  read.ini.ScenarioFile = "D:\\岚川\\Scenario.lq7";
+  WriteSettings(file, read.ini);
+  EXPECT_EQ(ReadText(file), head + "D:\\" + kGbkLanchuan + "\\Scenario.lq7" + tail);
+  EXPECT_EQ(ReadSettings(file).ini.ScenarioFile, "D:\\岚川\\Scenario.lq7");
+}
+
+TEST(WriteSettings, MissingKeysAndSectionAreAddedWithTheFilesLineBreaks) {
+  struct Case {
+    const char* what;
+    std::string before;
+    std::string after;
+  };
+  const std::string keys = "MorvFile=m\nScenarioFile=\nSecFile=s\n";
+  const Case cases[] = {
+      {"no section", "[Face]\nLang=GB\n", "[Face]\nLang=GB\n[Config]\n" + keys},
+      {"no final break", "[Face]\nLang=GB", "[Face]\nLang=GB\n[Config]\n" + keys},
+      {"only a header", "[Config]",
+       "[Config]" + kLineBreak + "MorvFile=m" + kLineBreak + "ScenarioFile=" + kLineBreak + "SecFile=s" + kLineBreak},
+      {"CRLF", "[Config]\r\nHeight=1\r\n[B]\r\n",
+       "[Config]\r\nHeight=1\r\nMorvFile=m\r\nScenarioFile=\r\nSecFile=s\r\n[B]\r\n"},
+      {"some present", "[Config]\nSecFile=s\nMorvFile=old\n; end\n",
+       "[Config]\nSecFile=s\nMorvFile=m\nScenarioFile=\n; end\n"},
+      {"before a NUL", "[A]\nx=1\0tail"s, "[A]\nx=1\n[Config]\n" + keys + "\0tail"s},
+      {"empty file", "",
+       "[Config]" + kLineBreak + "MorvFile=m" + kLineBreak + "ScenarioFile=" + kLineBreak + "SecFile=s" + kLineBreak},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteText(dir / "Corvane.ini", c.before);
+    WriteSettings(dir / "Corvane.ini", FileKeys("m", "", "s"));
+    EXPECT_EQ(ReadText(dir / "Corvane.ini"), c.after);
+  }
+}
+
+TEST(WriteSettings, ValuesThatWouldChangeOnReadingAreQuoted) {
+  for (const std::string value : {" lead.morv", "trail.morv\t", "\"quoted\"", "'single'", "a\"b", "plain"}) {
+    SCOPED_TRACE(value);
+    TempDir dir;
+    WriteText(dir / "Corvane.ini", "[Config]\n");
+    WriteSettings(dir / "Corvane.ini", FileKeys(value, "", ""));
+    EXPECT_EQ(ReadSettings(dir / "Corvane.ini").ini.MorvFile, value);
+  }
+}
+
+TEST(WriteSettings, ValueTheFileCannotHoldIsRefusedAndTheFileKept) {
+  struct Case {
+    const char* what;
+    std::string content;
+    std::string value;
+  };
+  const Case cases[] = {
+      {"not in GBK", "[Config]\nCodePage=936\nMorvFile=" + kGbkGame + "\n", "D:/\xF0\x9F\x98\x80/a.morv"},
+      {"line break", "[Config]\nMorvFile=a\n", "a\nSecFile=b"},
+      {"NUL", "[Config]\nMorvFile=a\n", "a\0b"s},
+      {"not UTF-8 text", "[Config]\nMorvFile=a\n", "\xD3\xCE.morv"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteText(dir / "Corvane.ini", c.content);
+    EXPECT_THROW(WriteSettings(dir / "Corvane.ini", FileKeys(c.value, "", "")), DataFileError);
+    EXPECT_EQ(ReadText(dir / "Corvane.ini"), c.content);
+  }
 }
 
 TEST(WriteSettings, KeepsCodePageAndCreatesMissingFile) {
@@ -322,6 +510,25 @@ TEST(GetLoadInfo, LoadsTheFilesTheSettingsName) {
   EXPECT_EQ(info.cityChoices[1], "1：北平");
   EXPECT_EQ(names.ArmLvNames[0], "甲");
   EXPECT_EQ(names.SEffects[3].Name, "三号");
+}
+
+TEST(GetLoadInfo, ChosenCodePageReadsTheSettingsAndTheBaseNames) {
+  TempDir dir;
+  const auto folder = dir.path() / PathFromUtf8("劇本");
+  std::filesystem::create_directory(folder);
+  WriteBytes(folder / "Scenario.lq7", demo::MakeGlobalScenarioFile());
+  // Written on a traditional Chinese system: BIG5, no CodePage key.
+  WriteText(dir / "Corvane.ini",
+            "[Config]\nScenarioFile=" + PathText(dir.path()) + "/" + kBig5Script + "/Scenario.lq7\n");
+  NameSources names;
+  const LoadInfo info = GetLoadInfo(dir / "Corvane.ini", names, 950);
+
+  EXPECT_TRUE(info.warnings.empty());
+  EXPECT_EQ(names.cp.system, 950);
+  EXPECT_EQ(PathFromUtf8(info.ini.ScenarioFile), folder / "Scenario.lq7");
+  ASSERT_EQ(names.CityNames.size(), kCityNameCount);
+  EXPECT_EQ(names.CityNames[42], "壺關");
+  EXPECT_EQ(names.CityNames[44], "2");
 }
 
 TEST(GetLoadInfo, UnusableFilesGiveWarningsAndDefaults) {
