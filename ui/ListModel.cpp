@@ -12,6 +12,7 @@ ListModel::ListModel(QObject* parent) : QAbstractTableModel(parent) {}
 void ListModel::setTable(ListTable table) {
   beginResetModel();
   table_ = std::move(table);
+  checks_.assign(checkable_ ? table_.rows.size() : 0, 0);
   endResetModel();
 }
 
@@ -25,6 +26,7 @@ void ListModel::addRow(ListRow value) {
   const int row = rowCount();
   beginInsertRows(QModelIndex(), row, row);
   table_.rows.push_back(std::move(value));
+  if (checkable_) checks_.push_back(0);
   endInsertRows();
 }
 
@@ -62,6 +64,12 @@ void ListModel::sortRows(const std::function<bool(const ListRow&, const ListRow&
   rows.reserve(n);
   for (const int old : order) rows.push_back(std::move(table_.rows[static_cast<std::size_t>(old)]));
   table_.rows = std::move(rows);
+  if (checkable_) {
+    std::vector<char> checks;
+    checks.reserve(n);
+    for (const int old : order) checks.push_back(checks_[static_cast<std::size_t>(old)]);
+    checks_ = std::move(checks);
+  }
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
@@ -73,7 +81,38 @@ int ListModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(table_.columns.size());
 }
 
+void ListModel::setCheckable(bool checkable) {
+  beginResetModel();
+  checkable_ = checkable;
+  checks_.assign(checkable_ ? table_.rows.size() : 0, 0);
+  endResetModel();
+}
+
+bool ListModel::isChecked(int row) const {
+  return checkable_ && row >= 0 && row < rowCount() && checks_[static_cast<std::size_t>(row)] != 0;
+}
+
+void ListModel::setChecked(int row, bool checked) {
+  if (!checkable_ || row < 0 || row >= rowCount()) return;
+  checks_[static_cast<std::size_t>(row)] = checked ? 1 : 0;
+  emit dataChanged(index(row, 0), index(row, 0), {Qt::CheckStateRole});
+}
+
+void ListModel::setAllChecked(bool checked) {
+  if (!checkable_ || rowCount() == 0) return;
+  std::fill(checks_.begin(), checks_.end(), checked ? 1 : 0);
+  emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::CheckStateRole});
+}
+
+bool ListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!checkable_ || role != Qt::CheckStateRole || !index.isValid() || index.column() != 0) return false;
+  setChecked(index.row(), value.toInt() == Qt::Checked);
+  return true;
+}
+
 QVariant ListModel::data(const QModelIndex& index, int role) const {
+  if (role == Qt::CheckStateRole && checkable_ && index.isValid() && index.column() == 0)
+    return isChecked(index.row()) ? Qt::Checked : Qt::Unchecked;
   if (role != Qt::DisplayRole || !index.isValid()) return {};
   const std::string* cell = LvCell(row(index.row()), index.column());
   return cell ? QString::fromStdString(*cell) : QString();
@@ -88,7 +127,8 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
 
 Qt::ItemFlags ListModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
-  return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+  const Qt::ItemFlags checkable = checkable_ && index.column() == 0 ? Qt::ItemIsUserCheckable : Qt::NoItemFlags;
+  return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren | checkable;
 }
 
 }  // namespace corvane

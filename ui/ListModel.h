@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <functional>
+#include <vector>
 
 #include "core/ListTable.h"
 
@@ -26,6 +27,14 @@ class ListModel final : public QAbstractTableModel {
   /// Renames a column, keeping its kind and the rows.
   void setColumnCaption(int column, std::string caption);
 
+  /// A check box in front of every row (the caption column), for lists the
+  /// user ticks rows in. Checks start cleared and follow their rows in sorts.
+  void setCheckable(bool checkable);
+  [[nodiscard]] bool isCheckable() const { return checkable_; }
+  [[nodiscard]] bool isChecked(int row) const;
+  void setChecked(int row, bool checked);
+  void setAllChecked(bool checked);
+
   /// Columns and rows in the order shown.
   [[nodiscard]] const ListTable& table() const { return table_; }
   [[nodiscard]] const ListRow& row(int row) const { return table_.rows.at(static_cast<std::size_t>(row)); }
@@ -40,9 +49,12 @@ class ListModel final : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
  private:
   ListTable table_;
+  bool checkable_ = false;
+  std::vector<char> checks_;  ///< one per row while checkable
 };
 
 }  // namespace corvane

@@ -23,6 +23,8 @@
 #include "core/NameSources.h"
 #include "core/Settings.h"
 #include "exchange/forms/TfrmEditGenSet.h"
+#include "ops/forms/GenRepPanel.h"
+#include "ops/forms/OpsCommands.h"
 #include "ops/forms/TfrmChkSec.h"
 #include "ui/ListTags.h"
 #include "ui/ListView.h"
@@ -141,7 +143,7 @@ TfrmMain::TfrmMain(AppContext& app, Prompt& prompt, QWidget* parent)
   BuildSheets();
   BuildStatusBar();
   BuildPopup();
-  frmChkSec_ = new TfrmChkSec(this);
+  frmChkSec_ = new TfrmChkSec(app_, prompt_, this);
   frmEditGenSet_ = new TfrmEditGenSet(this);
   FormShow();
 }
@@ -172,7 +174,7 @@ void TfrmMain::BuildMenus() {
   Item(file, "mniExcelImp", "导入Excel数据");
   Item(file, "mniExc", "导出到Excel表格");
   file->addSeparator();
-  Item(file, "mniItem", "预留宝物补丁");
+  connect(Item(file, "mniItem", "预留宝物补丁"), &QAction::triggered, this, [this] { mniItemClick(*this, app_, prompt_); });
   connect(Item(file, "mniChk", "剧本错误检测"), &QAction::triggered, this, &TfrmMain::mniChkClick);
   file->addSeparator();
   QAction* save = Item(file, "mniSave", "保存");
@@ -189,7 +191,8 @@ void TfrmMain::BuildMenus() {
   edit->addSeparator();
   connect(Item(edit, "mniSecYear", "剧本年份"), &QAction::triggered, this, &TfrmMain::mniSecYearClick);
   edit->addSeparator();
-  Item(edit, "mniPowerMerge", "势力合并");
+  connect(Item(edit, "mniPowerMerge", "势力合并"), &QAction::triggered, this,
+          [this] { mniPowerMergeClick(*this, app_, prompt_); });
 
   QMenu* options = bar->addMenu(QStringLiteral("选项"));
   options->setObjectName(QStringLiteral("mniOptions"));
@@ -262,6 +265,7 @@ void TfrmMain::BuildSheets() {
   grpGenRep_->setObjectName(QStringLiteral("grpGenRep"));
   grpGenRep_->setFixedWidth(219);
   sheets_["rztbGen"]->layout()->addWidget(grpGenRep_);
+  new GenRepPanel(*grpGenRep_, *this, app_, prompt_);
 }
 
 void TfrmMain::BuildStatusBar() {

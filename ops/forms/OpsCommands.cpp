@@ -1,0 +1,38 @@
+#include "ops/forms/OpsCommands.h"
+
+#include "core/EntityLists.h"
+#include "ops/ItemPatch.h"
+#include "ops/forms/TfrmPowerMerge.h"
+#include "ui/AppContext.h"
+#include "ui/ListView.h"
+#include "ui/Prompt.h"
+#include "ui/TfrmMain.h"
+
+namespace corvane {
+
+void mniPowerMergeClick(TfrmMain& main, AppContext& app, Prompt& prompt) {
+  const int mode = app.model->SecMode;
+  if (mode != kModeScenario && mode != kModeSave) return;
+  TfrmPowerMerge dialog(app, prompt, &main);
+  (void)dialog.exec();
+  main.GetLst();
+  if (dialog.Changed()) main.SetChanged(true);
+}
+
+void mniItemClick(TfrmMain& main, AppContext& app, Prompt& prompt) {
+  DataModel& m = *app.model;
+  if (m.SecMode != kModeScenario && m.SecMode != kModeSave) return;
+  const int opened = OpenReservedItems(m);
+  if (ListView* items = main.List("lvItems"))
+    items->setTable(m.SecMode == kModeSave ? ItemsSaveToLst(m, app.names) : ItemsToLst(m, app.names));
+  if (opened == 0) {
+    prompt.Message(QStringLiteral("提示"), QStringLiteral("已没有可用的预留宝物位置，预留位置开启过！！！"),
+                   Prompt::Icon::Information);
+    return;
+  }
+  prompt.Message(QStringLiteral("提示"), QStringLiteral("共开启%1个预留宝物位置！！！").arg(opened),
+                 Prompt::Icon::Information);
+  main.SetChanged(true);
+}
+
+}  // namespace corvane
