@@ -3,12 +3,18 @@
 #include <QApplication>
 #include <QDir>
 #include <QDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QComboBox>
+#include <functional>
 #include <string_view>
 #include <vector>
 
 #include "demo/DemoFiles.h"
+#include "ui/ListModel.h"
 #include "ui/ListView.h"
 #include "ui/TfrmMain.h"
 
@@ -54,6 +60,77 @@ bool ShootEditor(TfrmMain& window, const char* listName, std::vector<int> rows, 
   return saved;
 }
 
+// Runs `action` with every message box it opens answered with OK.
+void WithBoxesAnswered(const std::function<void()>& action) {
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->done(QMessageBox::Ok);
+  });
+  poll.start(0);
+  action();
+}
+
+bool Save(QWidget& w, const QString& outDir, const char* name) {
+  Settle();
+  return w.grab().save(QDir(outDir).filePath(QString::fromUtf8(name)));
+}
+
+// The swap panel with a batch of pairs run through its own buttons, the log
+// and history it leaves, the error check window with its findings and the
+// force merge dialog, on the open scenario.
+int ShootOperations(TfrmMain& window, QTabWidget* tabs, const QString& outDir) {
+  int written = 0;
+  auto* s = window.findChild<QLineEdit*>(QStringLiteral("edtInitS"));
+  auto* d = window.findChild<QLineEdit*>(QStringLiteral("edtInitD"));
+  auto* add = window.findChild<QPushButton*>(QStringLiteral("btnAdd"));
+  auto* batch = window.findChild<QPushButton*>(QStringLiteral("btnBat"));
+  auto* pages = window.findChild<QTabWidget*>(QStringLiteral("rzpgcRe"));
+  if (!s || !d || !add || !batch || !pages) return 0;
+  tabs->setCurrentWidget(window.findChild<QWidget*>(QStringLiteral("rztbGen")));
+  for (auto [from, to] : {std::pair{"41", "46"}, std::pair{"120", "300"}, std::pair{"7", "12"}}) {
+    s->setText(QString::fromUtf8(from));
+    d->setText(QString::fromUtf8(to));
+    add->click();
+  }
+  WithBoxesAnswered([batch] { batch->click(); });
+  written += Save(window, outDir, "mode0-swap-panel.png");
+  pages->setCurrentIndex(1);
+  written += Save(window, outDir, "mode0-swap-history.png");
+  pages->setCurrentIndex(0);
+  tabs->setCurrentWidget(window.findChild<QWidget*>(QStringLiteral("rztbRep")));
+  written += Save(window, outDir, "mode0-swap-log.png");
+
+  if (auto* check = window.findChild<QWidget*>(QStringLiteral("frmChkSec"))) {
+    check->show();
+    if (auto* run = check->findChild<QPushButton*>(QStringLiteral("btnChk"))) run->click();
+    if (auto* list = check->findChild<ListView*>(QStringLiteral("lvInfo")); list && list->rowCount() > 2) {
+      list->listModel()->setChecked(0, true);
+      list->listModel()->setChecked(2, true);
+    }
+    written += Save(*check, outDir, "mode0-check.png");
+    check->hide();
+  }
+
+  if (QAction* merge = window.findChild<QAction*>(QStringLiteral("mniPowerMerge"))) {
+    bool saved = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dialog || qobject_cast<QMessageBox*>(dialog)) return;
+      poll.stop();
+      if (auto* target = dialog->findChild<QComboBox*>(QStringLiteral("cbbPower"))) target->setCurrentIndex(3);
+      if (auto* list = dialog->findChild<ListView*>(QStringLiteral("lvPower")))
+        for (int r : {1, 2}) list->listModel()->setChecked(r, true);
+      saved = Save(*dialog, outDir, "mode0-merge.png");
+      dialog->reject();
+    });
+    poll.start(0);
+    merge->trigger();
+    written += saved;
+  }
+  return written;
+}
+
 }  // namespace
 
 int WriteScreenshots(TfrmMain& window, const QString& outDir) {
@@ -79,6 +156,7 @@ int WriteScreenshots(TfrmMain& window, const QString& outDir) {
       // Generals 3 and 12 carry a special skill above 255 and a packed strategy byte.
       written += ShootEditor(window, "lvGen", {3}, QDir(outDir).filePath(QStringLiteral("mode0-editor-general.png")));
       written += ShootEditor(window, "lvItems", {2, 3}, QDir(outDir).filePath(QStringLiteral("mode0-editor-items.png")));
+      written += ShootOperations(window, tabs, outDir);
     }
   }
   return written;

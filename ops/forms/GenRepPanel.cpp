@@ -32,8 +32,8 @@ QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // The strongest IDs by tier, as players rank them when choosing swap targets.
-constexpr char kStrongIds1[] = "一档：343、635、347、328、370\n二档：365、367";
-constexpr char kStrongIds2[] = "三档：225、289、245、338\n四档：660、403、18、493\n五档：180、602";
+constexpr char kStrongIds1[] = "一档：343,635,347,328,370\n二档：365,367";
+constexpr char kStrongIds2[] = "三档：225,289,245,338\n四档：660,403,18,493\n五档：180,602";
 
 std::optional<long long> Number(const QString& text) {
   bool ok = false;
@@ -123,7 +123,8 @@ void GenRepPanel::BuildControls() {
   lvRepBat_->setPopupMenu(pmRe_, nullptr);
 
   auto* grp2 = Named(new QGroupBox(QStringLiteral("强势ID（优先级1>2>3>4>5）："), this), "grp2");
-  auto* noteLayout = new QHBoxLayout(grp2);
+  auto* noteLayout = new QVBoxLayout(grp2);  // the box is narrow: the tiers stand one under the other
+  noteLayout->setSpacing(0);
   noteLayout->addWidget(Named(new QLabel(Q(kStrongIds1), grp2), "lbl2"));
   noteLayout->addWidget(Named(new QLabel(Q(kStrongIds2), grp2), "lbl3"));
   layout->addWidget(grp2);
