@@ -650,12 +650,13 @@ void TfrmMain::mniMORVClick() {
   const std::filesystem::path path = ToPath(*file);
   try {
     LoadMorv(app_.names, path);
+    // Only a file that loaded is remembered for the next start.
+    app_.loadInfo.ini.MorvFile = PathText(path);
+    StoreSettings();
   } catch (const std::exception& e) {
     // What was read before the error stays in use, as the lists will show.
     ShowError(e);
   }
-  app_.loadInfo.ini.MorvFile = PathText(path);
-  StoreSettings();
   GetLst();
 }
 

@@ -323,7 +323,7 @@ TEST_F(MainWindowTest, ChoosingAWrongOrMissingGlobalScenarioSaysSo) {
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[0].text, QStringLiteral("读取全局剧本失败！"));
   EXPECT_EQ(messages[1].text, QStringLiteral("读取全局剧本失败，文件不存在！"));
-  EXPECT_TRUE(std::equal(before.begin(), before.end(), app.names.CityNames.begin()));
+  EXPECT_EQ(app.names.CityNames, before) << "no base names added";
   EXPECT_EQ(ReadSettings(dir / "Corvane.ini").ini.ScenarioFile, "");
 }
 
@@ -352,6 +352,18 @@ TEST_F(MainWindowTest, ChoosingAMorvFileRenamesSkillsInTheLists) {
   EXPECT_EQ(app.names.SEffects[1].Name, "新遁走");
   EXPECT_EQ(window->List("lvGen")->table().rows[20].subItems[15], "丙") << "aptitude C renamed";
   EXPECT_EQ(ReadSettings(dir / "Corvane.ini").ini.MorvFile, PathText(dir / "a.morv"));
+}
+
+TEST_F(MainWindowTest, AMorvFileThatFailsToLoadIsNotRemembered) {
+  const std::string xml = "<MORV><LevelName lv0name=\"丙\"/></MORV>";  // no UseNewSkill
+  test::WriteBytes(dir / "short.morv", Bytes(xml.begin(), xml.end()));
+  prompt.ChooseFile(Q(dir / "short.morv"));
+  Action("mniMORV")->trigger();
+  ASSERT_EQ(prompt.messages().size(), 1u);
+  EXPECT_EQ(prompt.messages()[0].caption, QStringLiteral("错误"));
+  EXPECT_EQ(app.names.ArmLvNames[0], "丙") << "what was read before the error stays";
+  EXPECT_EQ(app.loadInfo.ini.MorvFile, "");
+  EXPECT_EQ(ReadSettings(dir / "Corvane.ini").ini.MorvFile, "");
 }
 
 TEST_F(MainWindowTest, DroppingADataFileOpensIt) {
