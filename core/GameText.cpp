@@ -210,22 +210,109 @@ std::string DecodeGameField(ByteView field, std::size_t lastIndex, const CodePag
   return DecodeGameText(FieldText(field, lastIndex), cp);
 }
 
+namespace {
+
 // On 932, 936 and 949 the text goes to GBK first and then to the game's BIG5
 // through the table; every other system writes it with the game's code page.
 // A lone 0x96 never comes out of the GBK conversion, so 0x96 is a lead byte
 // here like any other: taking it alone would break every character whose GBK
 // code starts with it (東 is 96 7C) and the character after it.
-Bytes EncodeGameText(std::string_view text, const CodePages& cp) {
-  if (cp.system == 932 || cp.system == 936 || cp.system == 949) {
-    return TranslateGbkToBig5(Utf8ToCodePage(936, text));
+Bytes EncodeOneChar(std::string_view ch, const CodePages& cp) {
+  Bytes bytes = cp.system == 932 || cp.system == 936 || cp.system == 949 ? TranslateGbkToBig5(Utf8ToCodePage(936, ch))
+                                                                        : EncodeCharByChar(ch, cp.game);
+  // The game reads ASCII bytes alone and every byte from 0x81 up as the lead
+  // of a pair. Anything else (GBK's one-byte euro sign 0x80, a code page's
+  // multi-character fallback) would swallow the next character when read.
+  const bool single = bytes.size() == 1 && bytes[0] < kAsciiEnd;
+  const bool pair = bytes.size() == 2 && bytes[0] > kAsciiEnd;
+  if (!single && !pair) bytes.assign(1, std::uint8_t{'?'});
+  return bytes;
+}
+
+// The text as UTF-8 pieces of one code point each (malformed bytes stand alone).
+std::vector<std::string_view> SplitCodePoints(std::string_view text) {
+  std::vector<std::string_view> out;
+  const auto length = static_cast<int32_t>(text.size());
+  for (int32_t i = 0; i < length;) {
+    const int32_t start = i;
+    UChar32 ch = 0;
+    U8_NEXT(text.data(), i, length, ch);
+    out.push_back(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
   }
-  return EncodeCharByChar(text, cp.game);
+  return out;
+}
+
+// One stored character: the bytes of one game code and the text they decode to.
+struct StoredChar {
+  ByteView bytes;
+  std::string text;
+};
+
+std::vector<StoredChar> SplitStored(ByteView bytes, const CodePages& cp) {
+  std::vector<StoredChar> out;
+  const bool pairMethod = UsesPairMethod(cp.system);
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::uint8_t b = bytes[i];
+    const bool single = b < kAsciiEnd || (!pairMethod && b == kTableSingleByte);
+    const std::size_t width = single ? 1 : 2;
+    if (i + width > bytes.size()) break;  // a lone lead byte at the end is not a character
+    const ByteView unit = bytes.subspan(i, width);
+    out.push_back({unit, DecodeGameText(unit, cp)});
+    i += width;
+  }
+  return out;
+}
+
+}  // namespace
+
+Bytes EncodeGameText(std::string_view text, const CodePages& cp) {
+  Bytes out;
+  out.reserve(text.size());
+  for (const std::string_view ch : SplitCodePoints(text)) {
+    const Bytes bytes = EncodeOneChar(ch, cp);
+    out.insert(out.end(), bytes.begin(), bytes.end());
+  }
+  return out;
+}
+
+// Decoding and encoding are not inverse: on a simplified-Chinese system 穀 is
+// shown as 谷 and 谷 is stored as 谷, so re-encoding a shown name would change
+// characters the user never touched. The characters that the edit left alone
+// (the common beginning and end of the old and new text) keep their stored
+// bytes; only the changed middle is encoded.
+Bytes EncodeGameName(std::string_view text, ByteView originalField, std::size_t width, const CodePages& cp) {
+  const std::vector<std::string_view> chars = SplitCodePoints(text);
+  const std::vector<StoredChar> stored = SplitStored(FieldText(originalField, originalField.size()), cp);
+  std::size_t head = 0;
+  while (head < chars.size() && head < stored.size() && stored[head].text == chars[head]) ++head;
+  std::size_t tail = 0;
+  while (tail < chars.size() - head && tail < stored.size() - head &&
+         stored[stored.size() - 1 - tail].text == chars[chars.size() - 1 - tail])
+    ++tail;
+
+  Bytes out;
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    Bytes own;
+    ByteView bytes;
+    if (i < head) {
+      bytes = stored[i].bytes;
+    } else if (i >= chars.size() - tail) {
+      bytes = stored[stored.size() - (chars.size() - i)].bytes;
+    } else {
+      own = EncodeOneChar(chars[i], cp);
+      bytes = own;
+    }
+    // Whole characters only: a field never ends in half of one.
+    if (out.size() + bytes.size() > width) break;
+    out.insert(out.end(), bytes.begin(), bytes.end());
+  }
+  return out;
 }
 
 void StoreGameText(std::span<std::uint8_t> field, std::string_view text, const CodePages& cp) {
+  const Bytes bytes = EncodeGameName(text, {}, field.size(), cp);
   std::fill(field.begin(), field.end(), std::uint8_t{0});
-  const Bytes bytes = EncodeGameText(text, cp);
-  std::copy_n(bytes.begin(), std::min(bytes.size(), field.size()), field.begin());
+  std::copy(bytes.begin(), bytes.end(), field.begin());
 }
 
 // The bytes are decoded as they stand. Passing them through the system code

@@ -30,10 +30,20 @@ struct CodePages {
 /// Decodes field[0..lastIndex], stopping at the first NUL among those bytes.
 [[nodiscard]] std::string DecodeGameField(ByteView field, std::size_t lastIndex, const CodePages& cp);
 
-/// Encodes a display string to game bytes (no terminator, not cut).
+/// Encodes a display string to game bytes (no terminator, not cut). A
+/// character that has no game code becomes '?'.
 [[nodiscard]] Bytes EncodeGameText(std::string_view text, const CodePages& cp);
 
-/// Clears the field and stores the encoded text cut to the field's width.
+/// Encodes an edited name for a field of `width` bytes. `originalField` is the
+/// stored field the text was shown from (up to its first NUL; empty for a new
+/// name): the characters the edit left in place at the text's beginning and
+/// end keep their stored bytes, so a character that does not survive the
+/// simplified/traditional round trip (穀, 鬱, 後) is never rewritten unless the
+/// user changed it. The result holds whole characters only.
+[[nodiscard]] Bytes EncodeGameName(std::string_view text, ByteView originalField, std::size_t width,
+                                   const CodePages& cp);
+
+/// Clears the field and stores the encoded text, as many whole characters as fit.
 void StoreGameText(std::span<std::uint8_t> field, std::string_view text, const CodePages& cp);
 
 /// field[0..lastIndex] up to the first NUL, decoded as plain code page 950 (no

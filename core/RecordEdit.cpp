@@ -49,17 +49,8 @@ EditValueU EditToValueU(std::string_view text, std::uint32_t oldValue, std::uint
   return {static_cast<std::uint32_t>(n), true};
 }
 
-Bytes EncodeNameField(std::string_view text, std::size_t width, const CodePages& cp) {
-  Bytes bytes = EncodeGameText(text, cp);
-  // BIG5: a byte from 0x81 up leads a two-byte character.
-  std::size_t end = 0;
-  while (end < bytes.size()) {
-    const std::size_t next = end + (bytes[end] >= 0x81 ? 2 : 1);
-    if (next > width) break;
-    end = next;
-  }
-  bytes.resize(std::min(end, bytes.size()));
-  return bytes;
+Bytes EncodeNameField(std::string_view text, std::size_t width, const CodePages& cp, ByteView shownField) {
+  return EncodeGameName(text, shownField, width, cp);
 }
 
 void StoreNameField(std::span<std::uint8_t> field, ByteView name) {
@@ -78,8 +69,11 @@ std::vector<int> ApplyOrder(std::span<const int> selected, int recordCount) {
 void ApplyNameField(std::span<std::uint8_t> target, ByteView newName, const std::string& newText,
                     const std::string& openedText, bool mark, bool isShown) {
   // ApplyText's rule, decided without decoding the record's own name: a name
-  // that is kept is not written back, so its bytes survive exactly.
-  if (isShown || mark || newText != openedText) StoreNameField(target, newName);
+  // that is kept is not written back, so its bytes survive exactly. The shown
+  // record's name is only written when its text changed: re-encoding the
+  // unchanged text could change its bytes (穀 shown as 谷 is stored as 谷).
+  const bool changed = newText != openedText;
+  if (isShown ? changed : (mark || changed)) StoreNameField(target, newName);
 }
 
 }  // namespace corvane

@@ -58,8 +58,10 @@ struct EditValueU {
 
 /// A name as the game stores it in a fixed-width field: the encoded text cut
 /// to at most `width` bytes. The cut never splits a double-byte character, so
-/// no stray lead byte ends the field.
-[[nodiscard]] Bytes EncodeNameField(std::string_view text, std::size_t width, const CodePages& cp);
+/// no stray lead byte ends the field. `shownField` is the stored name the
+/// dialog showed: characters the user left in place keep its bytes.
+[[nodiscard]] Bytes EncodeNameField(std::string_view text, std::size_t width, const CodePages& cp,
+                                    ByteView shownField = {});
 
 /// Clears `field` and stores `name` (at most the field's width) from its start.
 void StoreNameField(std::span<std::uint8_t> field, ByteView name);
@@ -124,6 +126,7 @@ void ApplyFields(Rec& target, const Rec& buffer, const Rec& shownAsOpened, std::
 
 /// The same for a name field: a record that keeps its own name keeps its
 /// bytes untouched; one that takes the new name gets `newName`, zero-padded.
+/// The shown record takes the new name only when its text was changed.
 void ApplyNameField(std::span<std::uint8_t> target, ByteView newName, const std::string& newText,
                     const std::string& openedText, bool mark, bool isShown);
 

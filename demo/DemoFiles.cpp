@@ -24,6 +24,11 @@ constexpr std::size_t kSaveImageBytes = 750662 + 8;
 constexpr std::size_t kNewGeneralImageBytes = 129418;
 constexpr std::size_t kGlobalImageBytes = 47928;
 
+// Writes the BIG5 of `text` as it stands (traditional characters kept).
+void PutBig5Text(std::span<std::uint8_t> field, std::string_view text) {
+  StoreGameText(field, text, CodePages{950, 950});
+}
+
 class Rng {
  public:
   explicit Rng(std::uint32_t seed) : s_(seed) {}
@@ -82,6 +87,12 @@ void FillGeneral(G& g, int i, int generalCount, Rng& rng) {
   PutText(g.SurName, kSurnames[i % kSurnames.size()]);
   PutText(g.Name, kGivenNames[(i / kSurnames.size()) % kGivenNames.size()]);
   PutText(g.WordName, kCourtesyNames[i % kCourtesyNames.size()]);
+  // Characters that a simplified-Chinese system shows in another form (後 as
+  // 后, 穀 as 谷): editing must leave their stored bytes alone.
+  if (i == 20) {
+    PutBig5Text(g.SurName, "鍾");
+    PutBig5Text(g.Name, "穀");
+  }
   g.sNull1 = g.sNull2 = g.sNull3 = 0;
   g.lpGJ1 = static_cast<std::uint16_t>(i % 5 == 0 ? i % 150 : kNoSpecialSkill);
   g.lpGJ2 = g.lpGJ3 = g.lpGJ4 = g.lpGJ5 = g.lpGJ6 = kNoSpecialSkill;
@@ -372,6 +383,10 @@ void FillGlobalScenario(TLq7_ScenarioInfo& s, Rng& rng) {
   for (int k = 0; k < kPassCount; ++k) PutText(s.Lq7S_PassInfo[k].Name, kPassNames[k]);
   PutText(s.Lq7S_PassInfo[2].Name, "");  // an empty name: the base takes its number
   for (int k = 0; k < kPortCount; ++k) PutText(s.Lq7S_PortInfo[k].Name, Numbered("演示港", k));
+  // Names whose traditional characters have a different simplified form.
+  PutBig5Text(s.Lq7S_PortInfo[1].Name, "穀城港");
+  PutBig5Text(s.Lq7S_CityInfo[40].Name, "鬱林");
+  PutBig5Text(s.Lq7S_PassInfo[8].Name, "於陵關");
   for (int k = 0; k < 12; ++k) {
     TLq7S_StateInfo& st = s.Lq7S_StateInfo[k];
     PutText(st.Name, kStateNames[k]);  // two characters fill the field

@@ -28,7 +28,8 @@ BaseNameEditor::BaseNameEditor(const char* objectName, const QString& caption, c
 
 void BaseNameEditor::ApplyEdits() {
   const std::string text = edtName_->text().toStdString();
-  const Bytes name = EncodeNameField(text, sizeof(TLq7S_PassInfo::Name), cp_);
+  const Bytes name = EncodeNameField(text, sizeof(TLq7S_PassInfo::Name), cp_,
+                                    records_[static_cast<std::size_t>(context_.CurRecIndex)].Name);
   for (const int i : ApplyOrder(context_.SelRecList, static_cast<int>(records_.size())))
     ApplyNameField(records_[static_cast<std::size_t>(i)].Name, name, text, openedName_.toStdString(), Mark(edtName_),
                    i == context_.CurRecIndex);

@@ -48,7 +48,8 @@ void TfrmCityInfo::ApplyEdits() {
       *this, context_, static_cast<int>(cities.size()),
       [&cities](int i) -> TLq7S_CityInfo& { return cities[static_cast<std::size_t>(i)]; }, opened_);
   const std::string text = edtCityName_->text().toStdString();
-  const Bytes name = EncodeNameField(text, sizeof(TLq7S_CityInfo::Name), cp_);
+  const TLq7S_CityInfo& shown = cities.at(static_cast<std::size_t>(context_.CurRecIndex));
+  const Bytes name = EncodeNameField(text, sizeof(TLq7S_CityInfo::Name), cp_, shown.Name);
   for (const int i : ApplyOrder(context_.SelRecList, static_cast<int>(cities.size())))
     ApplyNameField(cities[static_cast<std::size_t>(i)].Name, name, text, openedName_.toStdString(), Mark(edtCityName_),
                    i == context_.CurRecIndex);

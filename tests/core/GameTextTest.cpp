@@ -184,7 +184,7 @@ TEST(GameTextField, StoreClearsTheFieldAndCutsAtItsWidth) {
   const std::vector<StoreCase> cases = {
       {"AB", B({0x41, 0x42, 0x00, 0x00})},
       {"內內內", B({0xA4, 0xBA, 0xA4, 0xBA})},
-      {"A內內", B({0x41, 0xA4, 0xBA, 0xA4})},
+      {"A內內", B({0x41, 0xA4, 0xBA, 0x00})},  // whole characters only
       {"", B({0x00, 0x00, 0x00, 0x00})},
   };
   for (const StoreCase& c : cases) {
@@ -200,8 +200,51 @@ TEST(GameTextField, StoreClearsTheFieldAndCutsAtItsWidth) {
 TEST(GameTextField, StoredCutNameReadsBackWithoutTheHalfCharacter) {
   std::array<std::uint8_t, 4> field{};
   StoreGameText(field, "A内内", On(936));
-  EXPECT_EQ(Bytes(field.begin(), field.end()), B({0x41, 0xA4, 0xBA, 0xA4}));
+  EXPECT_EQ(Bytes(field.begin(), field.end()), B({0x41, 0xA4, 0xBA, 0x00}));
   EXPECT_EQ(DecodeGameField(field, 3, On(936)), "A内");
+}
+
+// Edited names on a simplified-Chinese system: 穀 (BD 5C) is shown as 谷 and
+// 谷 is stored as A8 A6, so only the characters the user changed may be
+// encoded; the others keep their stored bytes.
+TEST(GameTextName, CharactersTheEditLeftKeepTheirStoredBytes) {
+  struct Case {
+    const char* what;
+    Bytes stored;
+    const char* text;
+    std::size_t width;
+    Bytes expected;
+  };
+  const Bytes guCheng = B({0xBD, 0x5C, 0xAB, 0xB0, 0xB4, 0xE4});  // 穀城港
+  const Bytes yuLin = B({0xC6, 0x7B, 0xAA, 0x4C});                 // 鬱林
+  const std::vector<Case> cases = {
+      {"unchanged", guCheng, "谷城港", 16, guCheng},
+      {"last character changed", yuLin, "郁州", 16, B({0xC6, 0x7B, 0xA6, 0x7B})},
+      {"first character changed", yuLin, "州林", 16, B({0xA6, 0x7B, 0xAA, 0x4C})},
+      {"character put in front", yuLin, "大郁林", 16, B({0xA4, 0x6A, 0xC6, 0x7B, 0xAA, 0x4C})},
+      {"middle character removed", guCheng, "谷港", 16, B({0xBD, 0x5C, 0xB4, 0xE4})},
+      {"character appended", guCheng, "谷城港A", 16, B({0xBD, 0x5C, 0xAB, 0xB0, 0xB4, 0xE4, 0x41})},
+      {"whole text replaced", yuLin, "谷", 16, B({0xA8, 0xA6})},
+      {"new name", B({}), "谷城", 16, B({0xA8, 0xA6, 0xAB, 0xB0})},
+      {"bytes after the NUL are not characters", B({0xC6, 0x7B, 0x00, 0xAA, 0x4C}), "郁林", 16,
+       B({0xC6, 0x7B, 0xAA, 0x4C})},
+      {"kept characters are cut whole", guCheng, "谷城港", 5, B({0xBD, 0x5C, 0xAB, 0xB0})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Hex(EncodeGameName(c.text, c.stored, c.width, On(936))), Hex(c.expected));
+  }
+}
+
+// A stored name never ends in half a character: GBK's one-byte euro sign 0x80
+// would be read by the game as the lead byte of the next character.
+TEST(GameTextName, CharacterWithoutAGameCodeIsReplacedWhole) {
+  EXPECT_EQ(Hex(EncodeGameText("€中", On(936))), Hex(B({'?', 0xA4, 0xA4})));
+  EXPECT_EQ(Hex(EncodeGameText("€中", On(950))), Hex(B({0xA3, 0xE1, 0xA4, 0xA4})));
+  std::array<std::uint8_t, 3> field{};
+  field.fill(0xCC);
+  StoreGameText(field, "中中", On(936));
+  EXPECT_EQ(Bytes(field.begin(), field.end()), B({0xA4, 0xA4, 0x00}));
 }
 
 // ---- Encoding ---------------------------------------------------------------

@@ -222,8 +222,13 @@ TEST(ApplyRule, KeptNameKeepsItsBytes) {
     else
       EXPECT_EQ(target, other) << c.newText << c.mark;
   }
-  ApplyNameField(shown, typed, "旧名", "旧名", false, true);
-  EXPECT_EQ(DecodeGameField(shown, 15, kCp), "岚川") << "the shown record always takes the buffer";
+  // The shown record takes a changed name, but an unchanged text is never
+  // written, even with its mark set (typed and typed back).
+  auto kept = other;
+  ApplyNameField(kept, typed, "旧名", "旧名", true, true);
+  EXPECT_EQ(kept, other) << "unchanged text of the shown record";
+  ApplyNameField(shown, typed, "岚川", "旧名", false, true);
+  EXPECT_EQ(DecodeGameField(shown, 15, kCp), "岚川") << "changed text of the shown record";
 }
 
 }  // namespace
