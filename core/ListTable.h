@@ -15,6 +15,7 @@ enum ColumnKind : int { kColText = 0, kColNumber = 10 };
 struct ListColumn {
   std::string caption;
   ColumnKind kind = kColText;
+  int width = 0;  ///< a fixed width in pixels; 0 fits the column to its header and texts
 };
 
 struct ListRow {

@@ -8,6 +8,10 @@
 #include <QItemSelection>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QHelpEvent>
+#include <QMetaMethod>
+#include <QToolTip>
+#include <algorithm>
 #include <exception>
 
 #include "ui/ListModel.h"
@@ -65,11 +69,86 @@ ListView::ListView(Prompt& prompt, TSearchRule& searchRule, QWidget* parent)
   header->setSectionsMovable(false);
   header->setHighlightSections(false);
   header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  header->setStretchLastSection(true);
+  header->setSortIndicatorShown(true);
+  header->setSortIndicator(-1, Qt::AscendingOrder);
   connect(header, &QHeaderView::sectionClicked, this, &ListView::columnClick);
   setKeepSelectionVisible(false);
 }
 
-void ListView::setTable(ListTable table) { model_->setTable(std::move(table)); }
+void ListView::setTable(ListTable table) {
+  model_->setTable(std::move(table));
+  // New rows stand in the order they were built, not in the last sort's.
+  horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  fitColumns();
+}
+
+namespace {
+
+// A cheap stand-in for a text's width, to pick which text of a column to
+// measure: CJK and other non-ASCII characters are about twice as wide.
+std::size_t EstimatedWidth(const std::string& text) {
+  std::size_t units = 0;
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) units += 1;
+    else if (b >= 0xC0) units += 2;  // the lead byte of a multi-byte character
+  }
+  return units;
+}
+
+constexpr int kMaxFittedWidth = 360;
+constexpr int kCellPadding = 14;
+constexpr int kHeaderPadding = 26;  // room for the sort arrow
+
+}  // namespace
+
+void ListView::fitColumns() {
+  const ListTable& t = table();
+  QHeaderView* header = horizontalHeader();
+  const QFontMetrics cellMetrics(font());
+  const QFontMetrics headerMetrics(header->font());
+  for (std::size_t c = 0; c < t.columns.size(); ++c) {
+    const ListColumn& column = t.columns[c];
+    if (column.width > 0) {
+      header->resizeSection(static_cast<int>(c), column.width);
+      continue;
+    }
+    // Measure the header and only the widest-looking text of the column, so
+    // that a list of a thousand rows costs one measurement per column.
+    int width = headerMetrics.horizontalAdvance(QString::fromStdString(column.caption)) + kHeaderPadding;
+    const std::string* widest = nullptr;
+    std::size_t widestUnits = 0;
+    for (const ListRow& row : t.rows) {
+      const std::string* text = LvCell(row, static_cast<int>(c));
+      if (!text) continue;
+      const std::size_t units = EstimatedWidth(*text);
+      if (units > widestUnits) {
+        widestUnits = units;
+        widest = text;
+      }
+    }
+    if (widest)
+      width = std::max(width, cellMetrics.horizontalAdvance(QString::fromStdString(*widest)) + kCellPadding);
+    header->resizeSection(static_cast<int>(c), std::min(width, kMaxFittedWidth));
+  }
+}
+
+bool ListView::viewportEvent(QEvent* event) {
+  // A cut cell shows its whole text as a tooltip; a cell that fits shows none.
+  if (event->type() == QEvent::ToolTip) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString text = index.isValid() ? index.data(Qt::DisplayRole).toString() : QString();
+    if (!text.isEmpty() &&
+        fontMetrics().horizontalAdvance(text) + kCellPadding > columnWidth(index.column()))
+      QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+    else
+      QToolTip::hideText();
+    return true;
+  }
+  return QTableView::viewportEvent(event);
+}
 
 void ListView::setRow(int row, ListRow value) { model_->setRow(row, std::move(value)); }
 
@@ -120,6 +199,10 @@ void ListView::columnClick(int column) {
   } else {
     model_->sortRows([sort](const ListRow& a, const ListRow& b) { return CompareSortLst(a, b, sort) < 0; });
   }
+  // The force-merge rule sorts the caption column the other way round.
+  const bool ascending = sortStyle_ == ListSortStyle::SortLst && column == 0 ? sort.SortUD == kSortDescending
+                                                                            : sort.SortUD == kSortAscending;
+  horizontalHeader()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
   const std::vector<int> selected = selectedRowPositions();
   if (!selected.empty()) scrollTo(model_->index(selected.front(), 0));
 }
@@ -245,6 +328,14 @@ void ListView::keyPressEvent(QKeyEvent* event) {
       runSearchKey(true);
       break;
     case ListKey::None:
+      // Enter opens the current row's editor, as a double click does, in
+      // lists that have one; elsewhere it reaches the dialog.
+      if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier &&
+          currentIndex().isValid() && selectedCount() > 0 &&
+          isSignalConnected(QMetaMethod::fromSignal(&QAbstractItemView::doubleClicked))) {
+        emit doubleClicked(currentIndex());
+        break;
+      }
       QTableView::keyPressEvent(event);
       return;
   }

@@ -123,12 +123,15 @@ class ListView final : public QTableView {
 
  protected:
   bool event(QEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void runSearchKey(bool repeat);
+  /// Sizes each column to its header and texts (or its fixed width).
+  void fitColumns();
 
   Prompt& prompt_;
   TSearchRule& searchRule_;

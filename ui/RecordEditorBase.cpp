@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/ListLookups.h"
 #include "core/RecordEdit.h"
@@ -87,6 +88,7 @@ QComboBox* RecordEditorBase::ComboBox(const char* name, const QStringList& items
   box->setObjectName(QString::fromLatin1(name));
   box->addItems(items);
   box->setCurrentIndex(-1);
+  box->setFocusPolicy(Qt::StrongFocus);  // no focus from the wheel
   comboBoxes_.insert(box);
   box->installEventFilter(this);
   if (marked) {
@@ -119,7 +121,50 @@ void RecordEditorBase::FinishOpening(const EditorContext* context) {
         context->SelRowList.size() == 1 ? QString::fromStdString(context->CurRecName) : QStringLiteral("多选修改");
     setWindowTitle(windowTitle() + QStringLiteral("【") + shown + QStringLiteral("】"));
   }
+  SetTabOrderByLayout();
   bUpdate_ = true;
+}
+
+namespace {
+
+// The widgets that take Tab focus inside `layout`, in reading order: a grid
+// row by row and column by column, other layouts in their own order.
+void CollectTabWidgets(QLayout* layout, QList<QWidget*>& out) {
+  if (!layout) return;
+  QList<int> order;
+  for (int i = 0; i < layout->count(); ++i) order.append(i);
+  if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+    std::stable_sort(order.begin(), order.end(), [grid](int a, int b) {
+      int ra = 0, ca = 0, rb = 0, cb = 0, span = 0;
+      grid->getItemPosition(a, &ra, &ca, &span, &span);
+      grid->getItemPosition(b, &rb, &cb, &span, &span);
+      return ra != rb ? ra < rb : ca < cb;
+    });
+  }
+  for (const int i : order) {
+    QLayoutItem* item = layout->itemAt(i);
+    if (QWidget* w = item->widget()) {
+      if (w->focusPolicy() & Qt::TabFocus)
+        out.append(w);
+      else
+        CollectTabWidgets(w->layout(), out);
+    } else {
+      CollectTabWidgets(item->layout(), out);
+    }
+  }
+}
+
+}  // namespace
+
+void RecordEditorBase::SetTabOrderByLayout() {
+  QList<QWidget*> chain;
+  CollectTabWidgets(body_, chain);
+  chain.append(btnOK_);
+  chain.append(btnCancel_);
+  for (qsizetype i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
+  // The first field has the focus when the dialog opens, never 确定: a Space
+  // typed too early must not write the records.
+  chain.front()->setFocus(Qt::OtherFocusReason);
 }
 
 void RecordEditorBase::ShowNumber(QLineEdit* edit, std::int64_t value) { edit->setText(QString::number(value)); }
@@ -140,6 +185,13 @@ std::int64_t RecordEditorBase::ReadNumber(QLineEdit* edit, std::int64_t oldValue
 }
 
 bool RecordEditorBase::eventFilter(QObject* watched, QEvent* event) {
+  // The wheel over a combo box the user is not working in scrolls past it:
+  // one stray notch must not change a field of every selected record.
+  if (event->type() == QEvent::Wheel && comboBoxes_.contains(watched) &&
+      !static_cast<QWidget*>(watched)->hasFocus()) {
+    event->ignore();
+    return true;
+  }
   if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
   const auto* key = static_cast<QKeyEvent*>(event);
   const bool control = key->modifiers().testFlag(Qt::ControlModifier);
@@ -149,17 +201,12 @@ bool RecordEditorBase::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (digitEdits_.contains(watched) && !control) {
-    // Typed characters other than digits, '-', Backspace, Enter and Delete
-    // (127) are dropped; keys that type nothing (arrows, Home) pass.
-    const QString text = key->text();
-    if (text.size() == 1) {
-      const QChar c = text.front();
-      const bool allowed = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') ||
-                           c == QLatin1Char('\b') || c == QLatin1Char('\r') || c == QLatin1Char('\n') ||
-                           c.unicode() == 127;
-      if (!allowed) return true;
-    } else if (text.size() > 1) {
-      return true;
+    // Typed characters other than digits and '-' are dropped. Keys that type
+    // no printable character (Tab, Esc, Enter, Backspace, Delete, arrows) pass,
+    // so the dialog's keyboard habits work in number fields too.
+    for (const QChar c : key->text()) {
+      const bool allowed = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-');
+      if (c.isPrint() && !allowed) return true;
     }
   }
   return QDialog::eventFilter(watched, event);

@@ -96,6 +96,9 @@ class RecordEditorBase : public QDialog {
 
  private:
   void Changed(const QWidget* control);
+  /// Tab moves through the fields in the order they are laid out, then to
+  /// 确定 and 取消; the first field takes the focus.
+  void SetTabOrderByLayout();
 
   bool bUpdate_ = false;
   bool enterForOk_ = false;

@@ -504,10 +504,15 @@ bool TfrmMain::SaveDataFile() {
   DataModel& m = *app_.model;
   if (m.SecMode < kModeScenario || m.SecMode > kModeNewGeneral || m.SecStream.empty()) return true;
   try {
-    if (WriteLq7Data(m, m.CurFileName)) {
-      ShowInfo("修改保存完成！！！");
-      SetChanged(false);
+    // The writer refuses the old scenario kind (2), whose layout it cannot
+    // reproduce: a failed save like any other, so no question drops the edits.
+    if (!WriteLq7Data(m, m.CurFileName)) {
+      prompt_.Message(QStringLiteral("错误"), QStringLiteral("此剧本是旧版格式（类型2），只能读取，不能保存！"),
+                      Prompt::Icon::Warning);
+      return false;
     }
+    ShowInfo("修改保存完成！！！");
+    SetChanged(false);
     return true;
   } catch (const std::exception& e) {
     ShowError(e);

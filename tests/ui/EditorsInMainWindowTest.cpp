@@ -169,6 +169,20 @@ TEST_F(EditorsInMainWindowTest, BuildingEditorWritesTheSavesBuildings) {
   EXPECT_TRUE(SaveEnabled());
 }
 
+TEST_F(EditorsInMainWindowTest, EnterOnARowOpensItsEditorLikeADoubleClick) {
+  Open(demo::kDemoScenario);
+  ListView* positions = List("lvSecSel");
+  positions->selectFoundRows(std::vector<int>{8});
+  positions->setCurrentIndex(positions->model()->index(8, 0));
+  ModalDriver driver([](QWidget* dialog) {
+    Type(Child<QLineEdit>(dialog, "edtY"), QStringLiteral("60001"));
+    ClickOk(dialog);
+  });
+  QTest::keyClick(positions, Qt::Key_Return);
+  EXPECT_EQ(driver.seen(), 1);
+  EXPECT_EQ(app.model->Lq7SecSel[8].y, 60001);
+}
+
 TEST_F(EditorsInMainWindowTest, SelectionPositionRowsAreRefreshed) {
   Open(demo::kDemoScenario);
   ListView* positions = List("lvSecSel");

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -159,6 +160,40 @@ TEST_F(ListViewTest, HeaderClicksAlternateDirectionForTheWholeList) {
   EXPECT_EQ(view.sortState().ATag, kColText);
 }
 
+TEST_F(ListViewTest, HeaderShowsTheSortColumnAndDirection) {
+  FillGenerals();
+  QHeaderView* header = view.horizontalHeader();
+  EXPECT_EQ(header->sortIndicatorSection(), -1) << "nothing sorted yet";
+  ClickHeader(view, 1);
+  EXPECT_TRUE(header->isSortIndicatorShown());
+  EXPECT_EQ(header->sortIndicatorSection(), 1);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+  ClickHeader(view, 0);
+  EXPECT_EQ(header->sortIndicatorSection(), 0);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+  FillGenerals();
+  EXPECT_EQ(header->sortIndicatorSection(), -1) << "new rows stand unsorted";
+}
+
+// Columns fit their header and their widest text instead of a fixed 100 px;
+// a width the list asks for is kept, and the last column takes the rest.
+TEST_F(ListViewTest, ColumnsFitTheirHeaderAndTexts) {
+  const std::string longText = "统率光环带来的各种加成效果翻倍";
+  ListTable table{{{"编号", kColNumber}, {"技能书特技/属性增量", kColText}, {"特技说明", kColText},
+                   {"序", kColText, 28}, {"末", kColText}},
+                  {}};
+  for (int i = 0; i < 1000; ++i) table.rows.push_back(Row(std::to_string(i), {"1", i == 700 ? longText : "短", "x", "y"}));
+  view.resize(1400, 400);
+  view.setTable(std::move(table));
+  const QFontMetrics cells(view.font());
+  const QFontMetrics headers(view.horizontalHeader()->font());
+  EXPECT_GE(view.columnWidth(1), headers.horizontalAdvance(QStringLiteral("技能书特技/属性增量")));
+  EXPECT_GE(view.columnWidth(2), cells.horizontalAdvance(QString::fromStdString(longText)));
+  EXPECT_LT(view.columnWidth(0), 100) << "a short column stays narrow";
+  EXPECT_EQ(view.columnWidth(3), 28);
+  EXPECT_TRUE(view.horizontalHeader()->stretchLastSection());
+}
+
 struct ColumnSortCase {
   ColumnKind kind;
   Texts cells;
@@ -180,7 +215,10 @@ TEST_P(ColumnSortTest, SecondClickSortsAscendingByTheColumnKind) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ColumnSortTest,
     ::testing::Values(ColumnSortCase{kColNumber, {"5", "", "-1", "12", "3"}, {"-1", "", "3", "5", "12"}},
-                      ColumnSortCase{kColText, {"10", "2", "1", "", "b", "A"}, {"", "1", "10", "2", "A", "b"}}));
+                      ColumnSortCase{kColText, {"10", "2", "1", "", "b", "A"}, {"", "1", "10", "2", "A", "b"}}),
+    [](const ::testing::TestParamInfo<ColumnSortCase>& info) {
+      return std::string(info.param.kind == kColNumber ? "NumberColumn" : "TextColumn");
+    });
 
 TEST_F(ListViewTest, RowsMissingTheSortedColumnSortAsEmpty) {
   view.setTable(ListTable{{{"编号", kColNumber}, {"值", kColNumber}}, {Row("0", {"5"}), Row("1"), Row("2", {"-2"})}});

@@ -244,13 +244,35 @@ TEST_F(MainWindowTest, SaveWritesTheFileAndClearsTheFlag) {
   EXPECT_EQ(reread->Lq7GeneralSave[999].Loyal, 9);
 }
 
-TEST_F(MainWindowTest, OldScenarioKindIsNotSavedAndNothingIsShown) {
+// The old scenario kind is read only: saving says so, keeps 保存 enabled and
+// counts as a failed save, so OK at the unsaved question (open, drop) keeps
+// the file and its edits instead of dropping them.
+TEST_F(MainWindowTest, OldScenarioKindIsReadOnlyAndItsEditsAreNeverDropped) {
   Open(demo::kDemoScenarioOld);
-  EXPECT_EQ(app.model->SecMode, kModeScenario);
+  ASSERT_EQ(app.model->SecMode, kModeScenario);
+  const Bytes before = test::ReadBytes(dir / demo::kDemoScenarioOld);
+  app.model->Lq7General[0].Loyal = 3;
   window->SetChanged(true);
   Action("mniSave")->trigger();
-  EXPECT_TRUE(prompt.messages().empty());
+  ASSERT_EQ(prompt.messages().size(), 1u);
+  EXPECT_EQ(prompt.messages()[0].caption, QStringLiteral("错误"));
+  EXPECT_EQ(prompt.messages()[0].text, QStringLiteral("此剧本是旧版格式（类型2），只能读取，不能保存！"));
   EXPECT_TRUE(Action("mniSave")->isEnabled());
+
+  prompt.AnswerQuestion(true);
+  prompt.ChooseFile(Q(dir / demo::kDemoNewGeneral));
+  Action("mniOpen")->trigger();
+  EXPECT_EQ(app.model->SecMode, kModeScenario) << "the open command stops after the failed save";
+  EXPECT_EQ(app.model->Lq7General[0].Loyal, 3);
+
+  prompt.AnswerQuestion(true);
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(Q(dir / demo::kDemoNewGeneral))});
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &drop);
+  EXPECT_EQ(app.model->SecMode, kModeScenario) << "a drop stops after the failed save";
+  EXPECT_TRUE(Action("mniSave")->isEnabled());
+  EXPECT_EQ(test::ReadBytes(dir / demo::kDemoScenarioOld), before);
 }
 
 TEST_F(MainWindowTest, SwapPanelItemsToggleTogether) {

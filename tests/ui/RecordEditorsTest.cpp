@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QTest>
+#include <QWheelEvent>
 #include <cstddef>
 
 #include "core/GameText.h"
@@ -339,6 +340,82 @@ TEST_F(GlobalScenarioEditorTest, OkWithoutTouchingThePortNameKeepsEachName) {
   EXPECT_TRUE(dialog.isVisible()) << "the port editor has no Enter-for-OK";
   dialog.btnOKClick();
   for (int i : {3, 4, 5}) EXPECT_EQ(test::BytesOf(s().Lq7S_PortInfo[i]), test::BytesOf(before[i])) << i;
+}
+
+// On a simplified-Chinese system 穀 shows as 谷 and 鬱 as 郁; storing what is
+// shown would write 谷城港 and 郁林 into the game file.
+TEST_F(GlobalScenarioEditorTest, NamesKeepTheBytesOfCharactersTheUserDidNotChange) {
+  const auto before = s().Lq7S_PortInfo;
+  const Bytes guCheng{0xBD, 0x5C, 0xAB, 0xB0, 0xB4, 0xE4};  // 穀城港 in BIG5
+  ASSERT_TRUE(std::equal(guCheng.begin(), guCheng.end(), before[1].Name));
+  {
+    TfrmPortInfo dialog(s().Lq7S_PortInfo, kCp, ContextOf({1}));
+    EXPECT_EQ(Child<QLineEdit>(&dialog, "edtName")->text(), QStringLiteral("谷城港"));
+    dialog.btnOKClick();
+    EXPECT_EQ(test::BytesOf(s().Lq7S_PortInfo[1]), test::BytesOf(before[1])) << "OK on an untouched name";
+  }
+  {
+    TfrmCityInfo dialog(s(), kCp, ContextOf({40}));
+    auto* name = Child<QLineEdit>(&dialog, "edtCityName");
+    EXPECT_EQ(name->text(), QStringLiteral("郁林"));
+    Type(name, QStringLiteral("郁州"));
+    dialog.btnOKClick();
+    const Bytes expected{0xC6, 0x7B, 0xA6, 0x7B, 0, 0};  // 鬱 kept, 州 typed
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), s().Lq7S_CityInfo[40].Name));
+  }
+}
+
+// ---- keyboard and mouse ----
+
+TEST_F(GlobalScenarioEditorTest, EditorOpensOnItsFirstFieldAndTabFollowsTheLayout) {
+  TfrmCityInfo dialog(s(), kCp, ContextOf({5}));
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  EXPECT_EQ(QApplication::focusWidget(), Child<QLineEdit>(&dialog, "edtCityName")) << "not on 确定";
+  const char* order[] = {"cbbStateC", "cbbLCity1", "cbbLCity2", "cbbLCity3",
+                         "cbbLCity4", "cbbLCity5", "cbbLCity6", "btnOK", "btnCancel"};
+  for (const char* name : order) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), name);
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "btnOK");
+}
+
+TEST_F(ScenarioEditorTest, NumberFieldsPassTabShiftTabAndEsc) {
+  TfrmGlobal dialog(m().Lq7Global);
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  auto* x = Child<QLineEdit>(&dialog, "edtBenYear");
+  auto* y = Child<QLineEdit>(&dialog, "edtMaxYear");
+  ASSERT_EQ(QApplication::focusWidget(), x);
+  const QString shown = x->text();
+  x->end(false);
+  QTest::keyClicks(x, QStringLiteral("a1 x-"));
+  EXPECT_EQ(x->text(), shown + QStringLiteral("1-")) << "letters and blanks are still dropped";
+  QTest::keyClick(x, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), y);
+  QTest::keyClick(y, Qt::Key_Backtab);
+  EXPECT_EQ(QApplication::focusWidget(), x);
+  QTest::keyClick(x, Qt::Key_Escape);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST_F(GlobalScenarioEditorTest, WheelOverAnUnfocusedComboBoxChangesNothing) {
+  TfrmCityInfo dialog(s(), kCp, ContextOf({10, 11}));
+  dialog.show();
+  auto* box = Child<QComboBox>(&dialog, "cbbLCity1");
+  const int shown = box->currentIndex();
+  ASSERT_FALSE(box->hasFocus());
+  const QPoint at = box->rect().center();
+  QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(box, &wheel);
+  EXPECT_EQ(box->currentIndex(), shown);
+  EXPECT_EQ(box->focusPolicy(), Qt::StrongFocus);
 }
 
 // ---- year and aptitude names ----
