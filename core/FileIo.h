@@ -1,7 +1,21 @@
 #pragma once
-// Whole-file reads and the one safe way to replace a user's file: write a
-// temporary file in the same folder, then rename it over the target, keeping
-// the target's permissions. A failed write never leaves a half-written file.
+// Whole-file reads and the one safe way to replace a user's file. Both live in
+// one file per platform (SafeFilePosix.cpp, SafeFileWin.cpp); only the path
+// helpers are shared.
+//
+// Reading takes regular files only: a FIFO, device or folder dropped on the
+// window or named on the command line is refused at once instead of blocking
+// the program for ever.
+//
+// Writing goes to the file a link points to, writes the new content completely
+// into a temporary file beside it and only then replaces the old content, so a
+// failed write never leaves a half-written game file:
+// - a file with one name is replaced by renaming the temporary file over it,
+//   keeping the file's permissions (and owner, where the system allows);
+// - a file with several names (hard links) stays one file: once the temporary
+//   file is complete and on disk, its content is copied into the file in place.
+// A read-only file, and anything that is not a regular file, is refused and
+// left as it is.
 
 #include <cstddef>
 #include <filesystem>
@@ -12,12 +26,16 @@
 
 namespace corvane {
 
-/// Reads at most `maxBytes` bytes from the start of `file`; throws
-/// DataFileError when it cannot be opened or read.
+/// Reads at most `maxBytes` bytes from the start of the regular file `file`.
+/// Throws DataFileError when it cannot be opened or read, or is not a regular
+/// file (folder, FIFO, device); never waits for a writer.
 [[nodiscard]] Bytes ReadFileBytes(const std::filesystem::path& file, std::size_t maxBytes);
 
-/// Replaces (or creates) `file` with `data` through a temporary file and a
-/// rename. Throws DataFileError on failure; the target is then unchanged.
+/// Replaces (or creates) `file`, or the file it links to, with `data`. Throws
+/// DataFileError when the target is read-only or not a regular file, or on any
+/// write error; the target is then unchanged, except when copying into a
+/// hard-linked file fails after it began: the message then names the temporary
+/// file that holds the complete new content.
 void WriteFileSafely(const std::filesystem::path& file, ByteView data);
 
 /// The path as UTF-8, for messages.

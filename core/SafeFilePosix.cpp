@@ -1,12 +1,14 @@
-// Safe replacement of a file on POSIX systems: temporary file beside the
-// target, fsync, rename.
+// Reading and safe replacement of files on POSIX systems.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <random>
+#include <string>
+#include <system_error>
 
 #include "core/Errors.h"
 #include "core/FileIo.h"
@@ -15,50 +17,221 @@ namespace corvane {
 
 namespace {
 
-std::filesystem::path TempPathBeside(const std::filesystem::path& file) {
-  std::random_device rd;
-  auto name = file.filename();
-  name += ".corvane-" + std::to_string(rd() % 1000000) + ".tmp";
-  return file.parent_path() / name;
+namespace fs = std::filesystem;
+
+constexpr const char* kNotRegular = "不是普通文件";
+// Linux's own limit on the links it follows in one path.
+constexpr int kMaxLinkHops = 40;
+
+// Closes a descriptor on every way out.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+
+  [[nodiscard]] int get() const { return fd_; }
+  /// Closes now, so that a write error the system reports only at close is seen.
+  [[nodiscard]] int Close() {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+std::string ErrText(int err) { return std::strerror(err); }
+
+[[noreturn]] void FailOpen(const fs::path& file, const std::string& why) {
+  throw DataFileError("无法打开文件：" + PathText(file) + "（" + why + "）");
 }
 
-[[noreturn]] void Fail(const std::filesystem::path& file, int err) {
-  throw DataFileError("写入文件失败：" + PathText(file) + "（" + std::strerror(err) + "）");
+[[noreturn]] void FailRead(const fs::path& file, const std::string& why) {
+  throw DataFileError("读取文件失败：" + PathText(file) + "（" + why + "）");
 }
 
-}  // namespace
+[[noreturn]] void FailWrite(const fs::path& file, const std::string& why) {
+  throw DataFileError("写入文件失败：" + PathText(file) + "（" + why + "）");
+}
 
-void WriteFileSafely(const std::filesystem::path& file, ByteView data) {
-  mode_t mode = 0644;
-  struct stat st {};
-  if (::stat(file.c_str(), &st) == 0) mode = st.st_mode & 07777;
-
-  const auto temp = TempPathBeside(file);
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) Fail(file, errno);
+// 0, or the errno of the write that failed.
+int WriteAll(int fd, ByteView data) {
   std::size_t done = 0;
   while (done < data.size()) {
     const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      ::unlink(temp.c_str());
-      Fail(file, err);
+      return errno;
     }
     done += static_cast<std::size_t>(n);
   }
-  if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) {
-    const int err = errno;
-    ::close(fd);
-    ::unlink(temp.c_str());
-    Fail(file, err);
+  return 0;
+}
+
+// Follows a chain of symbolic links to the file it names. That file may not
+// exist yet (a dangling link); saving then creates it, as a write through the
+// link would.
+fs::path LinkTarget(const fs::path& file) {
+  fs::path p = file;
+  for (int hops = 0; hops < kMaxLinkHops; ++hops) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0) {
+      if (errno == ENOENT) return p;
+      FailWrite(file, ErrText(errno));
+    }
+    if (!S_ISLNK(st.st_mode)) return p;
+    std::error_code ec;
+    const fs::path next = fs::read_symlink(p, ec);
+    if (ec) FailWrite(file, ec.message());
+    p = next.is_absolute() ? next : p.parent_path() / next;
   }
-  if (::close(fd) != 0 || ::rename(temp.c_str(), file.c_str()) != 0) {
+  FailWrite(file, ErrText(ELOOP));
+}
+
+// Renaming needs write permission on the folder only, so the file's own
+// permission is checked here. access() passes every file for root; a file
+// whose mode lets nobody write it is read-only for root as well.
+void CheckReplaceable(const fs::path& file, const fs::path& target, const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) FailWrite(file, kNotRegular);
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) FailWrite(file, ErrText(EACCES));
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) FailWrite(file, ErrText(errno));
+}
+
+struct TempFile {
+  fs::path name;
+  int fd;
+};
+
+// A new file beside `target`; O_EXCL never takes over a file of the same name.
+TempFile CreateTempBeside(const fs::path& file, const fs::path& target, mode_t mode) {
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path name = target.filename();
+    name += ".corvane-" + std::to_string(random() % 1000000) + ".tmp";
+    fs::path temp = target.parent_path() / name;
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0) return {std::move(temp), fd};
+    if (errno != EEXIST) FailWrite(file, ErrText(errno));
+  }
+  FailWrite(file, ErrText(EEXIST));
+}
+
+// The replacement keeps the owner where the system allows it (a save by root
+// must not take the file away from its user); the mode always.
+int KeepOwnerAndMode(int fd, const struct stat& st) {
+  if (::fchown(fd, st.st_uid, st.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+  return ::fchmod(fd, st.st_mode & 07777) == 0 ? 0 : errno;
+}
+
+// A rename is on disk only once its folder is. The data already is, so a
+// folder that cannot be synced does not fail the save.
+void SyncFolder(const fs::path& target) {
+  const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  (void)::fsync(fd);
+  ::close(fd);
+}
+
+// Hard links are several names of one file: renaming over one name would split
+// it from the others, which would keep the old content. Such a file is
+// rewritten in place instead, but only after the complete new content lies
+// synced in the temporary file beside it, so that one whole copy of the new
+// data is on disk whatever happens while copying. The file is overwritten from
+// its start and then cut to the new length rather than emptied first, so it is
+// never seen empty; a failure from here on keeps the temporary file and names it.
+void CopyIntoLinkedFile(const fs::path& file, const fs::path& target, const struct stat& before, const fs::path& temp,
+                        ByteView data) {
+  Fd fd(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
     const int err = errno;
     ::unlink(temp.c_str());
-    Fail(file, err);
+    FailWrite(file, ErrText(err));
   }
+  if (!S_ISREG(st.st_mode) || st.st_dev != before.st_dev || st.st_ino != before.st_ino) {
+    ::unlink(temp.c_str());
+    FailWrite(file, "文件已被其他程序替换");
+  }
+  int err = WriteAll(fd.get(), data);
+  if (err == 0 && ::ftruncate(fd.get(), static_cast<off_t>(data.size())) != 0) err = errno;
+  if (err == 0 && ::fsync(fd.get()) != 0) err = errno;
+  if (fd.Close() != 0 && err == 0) err = errno;
+  if (err != 0) {
+    throw DataFileError("写入文件失败：" + PathText(file) + "（" + ErrText(err) + "）；新内容完整保存在：" +
+                        PathText(temp));
+  }
+  ::unlink(temp.c_str());
+}
+
+}  // namespace
+
+Bytes ReadFileBytes(const fs::path& file, std::size_t maxBytes) {
+  // Looked at before opening: opening a device or a FIFO can block or act.
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) FailOpen(file, ErrText(errno));
+  if (!S_ISREG(st.st_mode)) FailOpen(file, kNotRegular);
+  // Should a FIFO take the file's place meanwhile, O_NONBLOCK still returns at
+  // once and the fstat refuses it.
+  Fd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) FailOpen(file, ErrText(errno));
+  if (::fstat(fd.get(), &st) != 0) FailOpen(file, ErrText(errno));
+  if (!S_ISREG(st.st_mode)) FailOpen(file, kNotRegular);
+  const int flags = ::fcntl(fd.get(), F_GETFL);
+  if (flags >= 0) (void)::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+
+  Bytes data;
+  constexpr std::size_t kChunk = 64 * 1024;
+  while (data.size() < maxBytes) {
+    const std::size_t had = data.size();
+    data.resize(had + std::min(kChunk, maxBytes - had));
+    const ssize_t n = ::read(fd.get(), data.data() + had, data.size() - had);
+    if (n < 0) {
+      const int err = errno;
+      data.resize(had);
+      if (err == EINTR) continue;
+      FailRead(file, ErrText(err));
+    }
+    data.resize(had + static_cast<std::size_t>(n));
+    if (n == 0) break;
+  }
+  return data;
+}
+
+void WriteFileSafely(const fs::path& file, ByteView data) {
+  const fs::path target = LinkTarget(file);
+  struct stat st {};
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) FailWrite(file, ErrText(errno));
+  if (exists) CheckReplaceable(file, target, st);
+
+  // A new file gets the usual 0666 less the umask; an existing one its own mode, below.
+  const TempFile temp = CreateTempBeside(file, target, exists ? 0600 : 0666);
+  Fd fd(temp.fd);
+  int err = WriteAll(fd.get(), data);
+  if (err == 0 && exists) err = KeepOwnerAndMode(fd.get(), st);
+  if (err == 0 && ::fsync(fd.get()) != 0) err = errno;
+  if (fd.Close() != 0 && err == 0) err = errno;
+  if (err != 0) {
+    ::unlink(temp.name.c_str());
+    FailWrite(file, ErrText(err));
+  }
+
+  if (exists && st.st_nlink > 1) {
+    CopyIntoLinkedFile(file, target, st, temp.name, data);
+    return;
+  }
+  if (::rename(temp.name.c_str(), target.c_str()) != 0) {
+    err = errno;
+    ::unlink(temp.name.c_str());
+    FailWrite(file, ErrText(err));
+  }
+  SyncFolder(target);
 }
 
 }  // namespace corvane

@@ -1,8 +1,17 @@
-// Safe replacement of a file on Windows: temporary file beside the target,
-// flushed, then moved over the target with MoveFileExW (which keeps working
-// with other programs reading the file, unlike deleting it first).
+// Reading and safe replacement of files on Windows. The new content goes into
+// a temporary file beside the target, flushed, then moved over the target with
+// MoveFileExW (which keeps working while other programs read the file, unlike
+// deleting it first).
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
 #include <windows.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 
 #include "core/Errors.h"
@@ -10,30 +19,255 @@
 
 namespace corvane {
 
-void WriteFileSafely(const std::filesystem::path& file, ByteView data) {
-  std::filesystem::path temp = file;
-  temp += L".corvane-" + std::to_wstring(GetTickCount()) + L".tmp";
-  HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
-  if (h == INVALID_HANDLE_VALUE) throw DataFileError("写入文件失败：" + PathText(file));
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kNotRegular = "不是普通文件";
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// ReadFile and WriteFile take 32-bit counts.
+constexpr std::size_t kChunk = std::size_t{1} << 20;
+
+// Closes a handle on every way out.
+class Handle {
+ public:
+  explicit Handle(HANDLE h) : h_(h) {}
+  ~Handle() {
+    if (valid()) CloseHandle(h_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+
+  [[nodiscard]] bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+  [[nodiscard]] HANDLE get() const { return h_; }
+  /// Closes now; ERROR_SUCCESS or the error of the close.
+  [[nodiscard]] DWORD Close() {
+    const DWORD err = CloseHandle(h_) ? ERROR_SUCCESS : GetLastError();
+    h_ = INVALID_HANDLE_VALUE;
+    return err;
+  }
+
+ private:
+  HANDLE h_;
+};
+
+std::string Utf8(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int n =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(std::max(n, 0)), '\0');
+  if (n > 0)
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+// The system's own text for an error, in the user's language.
+std::string ErrText(DWORD err) {
+  wchar_t* buffer = nullptr;
+  const DWORD n =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, err, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
+  std::wstring text = n > 0 && buffer ? std::wstring(buffer, n) : std::wstring();
+  if (buffer) LocalFree(buffer);
+  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
+  return text.empty() ? "错误 " + std::to_string(err) : Utf8(text);
+}
+
+[[noreturn]] void FailOpen(const fs::path& file, const std::string& why) {
+  throw DataFileError("无法打开文件：" + PathText(file) + "（" + why + "）");
+}
+
+[[noreturn]] void FailRead(const fs::path& file, const std::string& why) {
+  throw DataFileError("读取文件失败：" + PathText(file) + "（" + why + "）");
+}
+
+[[noreturn]] void FailWrite(const fs::path& file, const std::string& why) {
+  throw DataFileError("写入文件失败：" + PathText(file) + "（" + why + "）");
+}
+
+// ERROR_SUCCESS, or the error of the write that failed.
+DWORD WriteAll(HANDLE h, ByteView data) {
   std::size_t done = 0;
-  bool ok = true;
-  while (ok && done < data.size()) {
+  while (done < data.size()) {
     DWORD n = 0;
-    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(data.size() - done, 1u << 20));
-    ok = WriteFile(h, data.data() + done, want, &n, nullptr) != 0;
+    const DWORD want = static_cast<DWORD>(std::min(data.size() - done, kChunk));
+    if (!WriteFile(h, data.data() + done, want, &n, nullptr)) return GetLastError();
     done += n;
   }
-  ok = ok && FlushFileBuffers(h) != 0;
-  CloseHandle(h);
-  if (ok) {
+  return ERROR_SUCCESS;
+}
+
+// Pipes, consoles and serial ports open like files but may wait for ever for
+// data; a folder opened with backup semantics is no file either.
+bool IsRegular(HANDLE h, BY_HANDLE_FILE_INFORMATION& info) {
+  if (GetFileType(h) != FILE_TYPE_DISK) return false;
+  if (!GetFileInformationByHandle(h, &info)) return false;
+  return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+struct Target {
+  fs::path path;  ///< the file itself, after every link
+  bool exists = false;
+  BY_HANDLE_FILE_INFORMATION info{};
+};
+
+// The file a name leads to, through any chain of symbolic links: opening the
+// name follows them, and the system names the file it reached. Renaming over
+// the name itself would replace the link and leave the file as it was.
+Target FindTarget(const fs::path& file) {
+  Handle h(CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!h.valid()) {
+    const DWORD err = GetLastError();
+    // A link whose file is missing is refused rather than replaced by a file.
     const DWORD attrs = GetFileAttributesW(file.c_str());
-    if (attrs != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(temp.c_str(), attrs);
-    ok = MoveFileExW(temp.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    const bool link = attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (err == ERROR_FILE_NOT_FOUND && !link) return {file, false, {}};
+    FailWrite(file, ErrText(err));
   }
-  if (!ok) {
+  Target t;
+  t.exists = true;
+  if (!IsRegular(h.get(), t.info)) FailWrite(file, kNotRegular);
+  std::wstring name(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetFinalPathNameByHandleW(h.get(), name.data(), static_cast<DWORD>(name.size()),
+                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0) FailWrite(file, ErrText(GetLastError()));
+    if (n < name.size()) {
+      name.resize(n);
+      break;
+    }
+    name.resize(n);  // too small: n is the size needed, its NUL included
+  }
+  t.path = fs::path(name);
+  return t;
+}
+
+// MoveFileExW replaces a file its owner marked read-only, or one the user may
+// not write, as long as the folder allows it; the file's own say is checked
+// first. Opening it for writing changes nothing and fails as a write would.
+void CheckReplaceable(const fs::path& file, const Target& t) {
+  if (t.info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) FailWrite(file, ErrText(ERROR_ACCESS_DENIED));
+  Handle h(
+      CreateFileW(t.path.c_str(), FILE_WRITE_DATA, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h.valid()) FailWrite(file, ErrText(GetLastError()));
+}
+
+struct TempFile {
+  fs::path name;
+  HANDLE h;
+};
+
+// A new file beside the target; CREATE_NEW never takes over a file of that name.
+TempFile CreateTempBeside(const fs::path& file, const fs::path& target) {
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path temp = target;
+    temp += L".corvane-" + std::to_wstring(random() % 1000000) + L".tmp";
+    HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) return {std::move(temp), h};
+    const DWORD err = GetLastError();
+    if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) FailWrite(file, ErrText(err));
+  }
+  FailWrite(file, ErrText(ERROR_FILE_EXISTS));
+}
+
+// Hard links are several names of one file: moving over one name would split
+// it from the others, which would keep the old content. Such a file is
+// rewritten in place instead, but only after the complete new content lies
+// flushed in the temporary file beside it, so that one whole copy of the new
+// data is on disk whatever happens while copying. The file is overwritten from
+// its start and then cut to the new length rather than emptied first; a
+// failure from here on keeps the temporary file and names it.
+void CopyIntoLinkedFile(const fs::path& file, const Target& t, const fs::path& temp, ByteView data) {
+  Handle h(CreateFileW(t.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr));
+  BY_HANDLE_FILE_INFORMATION now{};
+  if (!h.valid() || !GetFileInformationByHandle(h.get(), &now)) {
+    const DWORD err = GetLastError();
     DeleteFileW(temp.c_str());
-    throw DataFileError("写入文件失败：" + PathText(file));
+    FailWrite(file, ErrText(err));
+  }
+  if (now.dwVolumeSerialNumber != t.info.dwVolumeSerialNumber || now.nFileIndexHigh != t.info.nFileIndexHigh ||
+      now.nFileIndexLow != t.info.nFileIndexLow) {
+    DeleteFileW(temp.c_str());
+    FailWrite(file, "文件已被其他程序替换");
+  }
+  DWORD err = WriteAll(h.get(), data);
+  if (err == ERROR_SUCCESS && !SetEndOfFile(h.get())) err = GetLastError();
+  if (err == ERROR_SUCCESS && !FlushFileBuffers(h.get())) err = GetLastError();
+  const DWORD closeErr = h.Close();
+  if (err == ERROR_SUCCESS) err = closeErr;
+  if (err != ERROR_SUCCESS) {
+    throw DataFileError("写入文件失败：" + PathText(file) + "（" + ErrText(err) + "）；新内容完整保存在：" +
+                        PathText(temp));
+  }
+  DeleteFileW(temp.c_str());
+}
+
+}  // namespace
+
+Bytes ReadFileBytes(const fs::path& file, std::size_t maxBytes) {
+  // Other programs may go on reading and writing the file meanwhile.
+  Handle h(CreateFileW(file.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h.valid()) {
+    const DWORD err = GetLastError();
+    // A folder fails to open as "access denied"; say what it is instead.
+    const DWORD attrs = GetFileAttributesW(file.c_str());
+    if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY)) FailOpen(file, kNotRegular);
+    FailOpen(file, ErrText(err));
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!IsRegular(h.get(), info)) FailOpen(file, kNotRegular);
+
+  Bytes data;
+  while (data.size() < maxBytes) {
+    const std::size_t had = data.size();
+    data.resize(had + std::min(kChunk, maxBytes - had));
+    DWORD n = 0;
+    if (!ReadFile(h.get(), data.data() + had, static_cast<DWORD>(data.size() - had), &n, nullptr)) {
+      const DWORD err = GetLastError();
+      FailRead(file, ErrText(err));
+    }
+    data.resize(had + n);
+    if (n == 0) break;
+  }
+  return data;
+}
+
+void WriteFileSafely(const fs::path& file, ByteView data) {
+  const Target target = FindTarget(file);
+  if (target.exists) CheckReplaceable(file, target);
+
+  const TempFile temp = CreateTempBeside(file, target.path);
+  DWORD err = ERROR_SUCCESS;
+  {
+    Handle h(temp.h);
+    err = WriteAll(h.get(), data);
+    if (err == ERROR_SUCCESS && !FlushFileBuffers(h.get())) err = GetLastError();
+    const DWORD closeErr = h.Close();
+    if (err == ERROR_SUCCESS) err = closeErr;
+  }
+  if (err == ERROR_SUCCESS && target.exists) {
+    // Hidden, system and archive marks stay; read-only was refused above.
+    constexpr DWORD kKept =
+        FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD attrs = target.info.dwFileAttributes & kKept;
+    if (!SetFileAttributesW(temp.name.c_str(), attrs ? attrs : FILE_ATTRIBUTE_NORMAL)) err = GetLastError();
+  }
+  if (err != ERROR_SUCCESS) {
+    DeleteFileW(temp.name.c_str());
+    FailWrite(file, ErrText(err));
+  }
+
+  if (target.exists && target.info.nNumberOfLinks > 1) {
+    CopyIntoLinkedFile(file, target, temp.name, data);
+    return;
+  }
+  if (!MoveFileExW(temp.name.c_str(), target.path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    err = GetLastError();
+    DeleteFileW(temp.name.c_str());
+    FailWrite(file, ErrText(err));
   }
 }
 

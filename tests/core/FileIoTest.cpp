@@ -1,0 +1,322 @@
+#include "core/FileIo.h"
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "core/DataFile.h"
+#include "core/DataModel.h"
+#include "core/Errors.h"
+#include "tests/core/TestFiles.h"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
+
+const Bytes kOld{0x56, 0x41, 0x48, 0x4E, 0x00, 0x01, 0x02, 0x03};
+const Bytes kNew{0xFE, 0xFF, 0x00, 0x00, 0x25, 0x54};
+const Bytes kLonger{0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80, 0x90, 0xA0, 0xB0, 0xC0};
+
+std::size_t EntryCount(const fs::path& dir) {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+// The message of the DataFileError that `action` throws, or "" when it throws none.
+std::string ErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const DataFileError& e) {
+    return e.what();
+  }
+  return {};
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(FileIo, SaveCreatesANewFileAndReplacesAnOldOneWithoutLeftovers) {
+  TempDir dir;
+  WriteFileSafely(dir / "a.lq7", kOld);
+  EXPECT_EQ(ReadBytes(dir / "a.lq7"), kOld);
+  WriteFileSafely(dir / "a.lq7", kNew);
+  EXPECT_EQ(ReadBytes(dir / "a.lq7"), kNew);
+  EXPECT_EQ(EntryCount(dir.path()), 1u);
+}
+
+TEST(FileIo, ReadStopsAtTheLimitAndAtTheEnd) {
+  TempDir dir;
+  WriteBytes(dir / "a.lq7", kLonger);
+  EXPECT_EQ(ReadFileBytes(dir / "a.lq7", 4), (Bytes{0x10, 0x20, 0x30, 0x40}));
+  EXPECT_EQ(ReadFileBytes(dir / "a.lq7", 1000), kLonger);
+}
+
+TEST(FileIo, MissingFileIsACleanError) {
+  TempDir dir;
+  const std::string message = ErrorOf([&] { (void)ReadFileBytes(dir / "none.lq7", 36); });
+  EXPECT_TRUE(Contains(message, "无法打开文件：" + PathText(dir / "none.lq7"))) << message;
+}
+
+#ifndef _WIN32
+
+struct LinkCase {
+  const char* name;
+  const char* real;      // the file the links lead to, inside the test folder
+  const char* linkText;  // what the link holds; "@" stands for the test folder
+  const char* link;      // the name the save is given
+  const char* inner;     // a second link the first one points to, or ""
+  bool realExists;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveThroughLink : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(SaveThroughLink, ChangesTheRealFileAndKeepsTheLink) {
+  const LinkCase& c = GetParam();
+  TempDir dir;
+  fs::create_directories(dir / "sub");
+  const fs::path real = dir / c.real;
+  if (c.realExists) {
+    WriteBytes(real, kOld);
+    ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+  }
+  std::string text = c.linkText;
+  if (text.front() == '@') text = dir.path().string() + text.substr(1);
+  fs::path first = dir / c.link;
+  if (*c.inner) {
+    fs::create_symlink(text, dir / c.inner);
+    text = c.inner;
+  }
+  fs::create_symlink(text, first);
+
+  WriteFileSafely(first, kNew);
+
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(first)));
+  EXPECT_EQ(fs::read_symlink(first), fs::path(text));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(real)));
+  EXPECT_EQ(ReadBytes(real), kNew);
+  if (c.realExists) {
+    struct stat st {};
+    ASSERT_EQ(::stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+  }
+  // Nothing but the file, its links and the subfolder.
+  EXPECT_EQ(EntryCount(dir.path()) + EntryCount(dir / "sub"), 2u + (*c.inner ? 1u : 0u) + 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, SaveThroughLink,
+    ::testing::Values(LinkCase{"Relative", "Scen1.lq7", "Scen1.lq7", "link.lq7", "", true},
+                      LinkCase{"Absolute", "Scen1.lq7", "@/Scen1.lq7", "link.lq7", "", true},
+                      LinkCase{"IntoSubfolder", "sub/Scen1.lq7", "sub/Scen1.lq7", "link.lq7", "", true},
+                      LinkCase{"FromSubfolder", "Scen1.lq7", "../Scen1.lq7", "sub/link.lq7", "", true},
+                      LinkCase{"ChainOfTwo", "sub/Scen1.lq7", "sub/Scen1.lq7", "outer.lq7", "inner.lq7", true},
+                      LinkCase{"Dangling", "Scen1.lq7", "Scen1.lq7", "link.lq7", "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FileIo, LinkLoopIsRefused) {
+  TempDir dir;
+  fs::create_symlink("b.lq7", dir / "a.lq7");
+  fs::create_symlink("a.lq7", dir / "b.lq7");
+  const std::string message = ErrorOf([&] { WriteFileSafely(dir / "a.lq7", kNew); });
+  EXPECT_TRUE(Contains(message, "写入文件失败：")) << message;
+  EXPECT_EQ(EntryCount(dir.path()), 2u);
+}
+
+class SaveOntoHardLink : public ::testing::TestWithParam<Bytes> {};
+
+TEST_P(SaveOntoHardLink, KeepsBothNamesOnOneFileWithTheNewContent) {
+  TempDir dir;
+  WriteBytes(dir / "Save1.lq7", kOld);
+  ASSERT_EQ(::chmod((dir / "Save1.lq7").c_str(), 0604), 0);
+  fs::create_hard_link(dir / "Save1.lq7", dir / "copy.lq7");
+  struct stat before {};
+  ASSERT_EQ(::stat((dir / "Save1.lq7").c_str(), &before), 0);
+
+  WriteFileSafely(dir / "copy.lq7", GetParam());
+
+  struct stat a {
+  }, b{};
+  ASSERT_EQ(::stat((dir / "Save1.lq7").c_str(), &a), 0);
+  ASSERT_EQ(::stat((dir / "copy.lq7").c_str(), &b), 0);
+  EXPECT_EQ(a.st_ino, before.st_ino);
+  EXPECT_EQ(b.st_ino, before.st_ino);
+  EXPECT_EQ(a.st_nlink, 2u);
+  EXPECT_EQ(a.st_mode & 07777, 0604u);
+  EXPECT_EQ(ReadBytes(dir / "Save1.lq7"), GetParam());
+  EXPECT_EQ(ReadBytes(dir / "copy.lq7"), GetParam());
+  EXPECT_EQ(EntryCount(dir.path()), 2u);
+}
+
+std::string ContentName(const ::testing::TestParamInfo<Bytes>& info) {
+  static const char* const kNames[] = {"Shorter", "Longer", "Empty"};
+  return kNames[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(Contents, SaveOntoHardLink, ::testing::Values(kNew, kLonger, Bytes{}), ContentName);
+
+enum class Via { kItself, kSymlink, kHardLink };
+
+struct ReadOnlyCase {
+  const char* name;
+  Via via;  // how the name the save is given leads to the read-only file
+  mode_t mode;
+};
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveOntoReadOnly : public ::testing::TestWithParam<ReadOnlyCase> {};
+
+// Root may write any file, so the mode bits decide here, whoever runs the test.
+TEST_P(SaveOntoReadOnly, IsRefusedAndLeavesTheFileAsItWas) {
+  const ReadOnlyCase& c = GetParam();
+  TempDir dir;
+  const fs::path real = dir / "ro.lq7";
+  const fs::path saveAs = c.via == Via::kItself ? real : dir / "other.lq7";
+  WriteBytes(real, kOld);
+  if (c.via == Via::kHardLink) fs::create_hard_link(real, saveAs);
+  if (c.via == Via::kSymlink) fs::create_symlink("ro.lq7", saveAs);
+  ASSERT_EQ(::chmod(real.c_str(), c.mode), 0);
+  const std::size_t entries = EntryCount(dir.path());
+
+  const std::string message = ErrorOf([&] { WriteFileSafely(saveAs, kNew); });
+
+  EXPECT_EQ(message, "写入文件失败：" + PathText(saveAs) + "（Permission denied）");
+  EXPECT_EQ(ReadBytes(real), kOld);
+  EXPECT_EQ(EntryCount(dir.path()), entries);
+  EXPECT_EQ(fs::is_symlink(fs::symlink_status(saveAs)), c.via == Via::kSymlink);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SaveOntoReadOnly,
+                         ::testing::Values(ReadOnlyCase{"Plain", Via::kItself, 0444},
+                                           ReadOnlyCase{"OwnerOnlyReads", Via::kItself, 0400},
+                                           ReadOnlyCase{"ThroughLink", Via::kSymlink, 0444},
+                                           ReadOnlyCase{"HardLinked", Via::kHardLink, 0444}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Readers that must refuse a FIFO or a folder.
+struct ReaderCase {
+  const char* name;
+  std::function<void(const fs::path&)> read;
+};
+
+void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
+
+const ReaderCase kReaders[] = {
+    {"ReadFileBytes", [](const fs::path& p) { (void)ReadFileBytes(p, 1024); }},
+    {"ReadLq7Data",
+     [](const fs::path& p) {
+       auto m = std::make_unique<DataModel>();
+       try {
+         (void)ReadLq7Data(*m, p);
+       } catch (const DataFileError&) {
+         EXPECT_EQ(m->SecMode, 255) << "a refused file leaves the model as it was";
+         throw;
+       }
+     }},
+};
+
+class ReadNonRegular : public ::testing::TestWithParam<ReaderCase> {};
+
+// A folder of this process alone. The usual per-test folder has the same name
+// in every run, and another run of this test at the same time could remove the
+// FIFO or open its write end: the wrong reader would be released or stranded.
+class OwnFolder {
+ public:
+  OwnFolder() {
+    std::string name = (fs::temp_directory_path() / "corvane-fifo-XXXXXX").string();
+    if (::mkdtemp(name.data())) path_ = name;
+  }
+  ~OwnFolder() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  OwnFolder(const OwnFolder&) = delete;
+  OwnFolder& operator=(const OwnFolder&) = delete;
+
+  [[nodiscard]] const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// A reader blocked on a FIFO waits for a writer for ever. The read runs on a
+// thread of its own; after the time limit the write end is opened (without
+// blocking), which releases a read blocked in open or read, and the test
+// fails. The thread is detached rather than joined, so that even a read that
+// cannot be released fails the test instead of stopping the whole run.
+TEST_P(ReadNonRegular, FifoIsRefusedAtOnce) {
+  OwnFolder dir;
+  ASSERT_FALSE(dir.path().empty());
+  const fs::path fifo = dir.path() / "Scen1.lq7";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  auto done = std::make_shared<std::promise<std::string>>();
+  auto reading = done->get_future();
+  std::thread([done, read = GetParam().read, fifo] { done->set_value(ErrorOf([&] { read(fifo); })); }).detach();
+  if (reading.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+    (void)reading.wait_for(std::chrono::seconds(5));
+    FAIL() << "reading a FIFO blocked";
+  }
+  const std::string message = reading.get();
+  EXPECT_EQ(message, "无法打开文件：" + PathText(fifo) + "（不是普通文件）");
+  EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+TEST_P(ReadNonRegular, FolderIsRefused) {
+  TempDir dir;
+  fs::create_directories(dir / "Scen1.lq7");
+  const std::string message = ErrorOf([&] { GetParam().read(dir / "Scen1.lq7"); });
+  EXPECT_EQ(message, "无法打开文件：" + PathText(dir / "Scen1.lq7") + "（不是普通文件）");
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, ReadNonRegular, ::testing::ValuesIn(kReaders),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FileIo, SaveOntoAFifoOrFolderIsRefusedAndLeavesIt) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo.lq7").c_str(), 0644), 0);
+  fs::create_directories(dir / "folder.lq7");
+  fs::create_symlink("folder.lq7", dir / "link.lq7");
+  for (const char* name : {"fifo.lq7", "folder.lq7", "link.lq7"}) {
+    SCOPED_TRACE(name);
+    const std::string message = ErrorOf([&] { WriteFileSafely(dir / name, kNew); });
+    EXPECT_EQ(message, "写入文件失败：" + PathText(dir / name) + "（不是普通文件）");
+  }
+  EXPECT_TRUE(fs::is_fifo(dir / "fifo.lq7"));
+  EXPECT_TRUE(fs::is_directory(fs::symlink_status(dir / "folder.lq7")));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "link.lq7")));
+  EXPECT_EQ(EntryCount(dir.path()), 3u);
+}
+
+TEST(FileIo, SaveKeepsTheModeOfTheFileItReplaces) {
+  TempDir dir;
+  WriteBytes(dir / "a.lq7", kOld);
+  ASSERT_EQ(::chmod((dir / "a.lq7").c_str(), 0640), 0);
+  WriteFileSafely(dir / "a.lq7", kNew);
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "a.lq7").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(st.st_nlink, 1u);
+}
+
+#endif  // !_WIN32
+
+}  // namespace
+}  // namespace corvane
