@@ -1,13 +1,17 @@
 // Corvane's GUI entry point:
 //   corvane            start with nothing open
 //   corvane FILE       open FILE
-//   corvane --demo     write the demo files to a temporary folder and open the demo scenario
+//   corvane --demo     write the demo files to a temporary folder, removed at exit, and open the demo scenario
 //   corvane --screenshots DIR   write PNG pictures of every sheet on the demo files, then quit
 #include <QApplication>
 #include <QDir>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 
+#include <optional>
+
+#include "core/Errors.h"
 #include "core/FileIo.h"
 #include "core/Settings.h"
 #include "demo/DemoFiles.h"
@@ -22,10 +26,11 @@ using namespace corvane;
 
 std::filesystem::path ToPath(const QString& s) { return std::filesystem::path(s.toStdU16String()); }
 
-// The demo files live in a folder of their own for this run.
-QString WriteDemo() {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("corvane-demo-" + std::to_string(QCoreApplication::applicationPid()));
+// The demo files live in a new folder of their own for this run; the folder
+// and everything in it go when `folder` does, at the end of main.
+QString WriteDemo(const QTemporaryDir& folder) {
+  if (!folder.isValid()) throw DataFileError("无法创建演示文件夹：" + folder.errorString().toStdString());
+  const auto dir = ToPath(folder.path());
   demo::WriteDemoFiles(dir);
   return QString::fromStdU16String((dir / demo::kDemoScenario).u16string());
 }
@@ -52,9 +57,11 @@ int main(int argc, char** argv) {
   main->show();
 
   QString toOpen;
+  std::optional<QTemporaryDir> demoFolder;
   if (args.contains(QStringLiteral("--demo"))) {
     try {
-      toOpen = WriteDemo();
+      demoFolder.emplace(QDir::temp().filePath(QStringLiteral("corvane-demo-XXXXXX")));
+      toOpen = WriteDemo(*demoFolder);
     } catch (const std::exception& e) {
       prompt.Message(QStringLiteral("错误"), QString::fromUtf8(e.what()), Prompt::Icon::Error);
     }
