@@ -18,6 +18,7 @@
 #include "app/Screenshots.h"
 #include "ui/AppContext.h"
 #include "ui/Prompt.h"
+#include "ui/QtTranslations.h"
 #include "ui/TfrmMain.h"
 
 namespace {
@@ -40,6 +41,7 @@ QString WriteDemo(const QTemporaryDir& folder) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Corvane"));
+  (void)InstallQtTranslations(app);  // without them Qt's own buttons stay in English
 
   AppContext context;
   LoadAppSettings(context, SettingsPath(ToPath(QCoreApplication::applicationDirPath())));
