@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -96,8 +97,17 @@ template <auto Member>
   using Rec = typename detail::MemberTraits<decltype(Member)>::Class;
   using T = typename detail::MemberTraits<decltype(Member)>::Type;
   static_assert(std::is_integral_v<T>);
-  return FieldAccess<Rec>{[](const Rec& r) -> std::int64_t { return r.*Member; },
-                          [](Rec& r, std::int64_t v) { r.*Member = static_cast<T>(v); }};
+  // Fields of packed records may be misaligned: they are copied byte-wise,
+  // never read or written through a reference or pointer of their own type.
+  return FieldAccess<Rec>{[](const Rec& r) -> std::int64_t {
+                            T value;
+                            std::memcpy(&value, &(r.*Member), sizeof value);
+                            return value;
+                          },
+                          [](Rec& r, std::int64_t v) {
+                            const T value = static_cast<T>(v);
+                            std::memcpy(&(r.*Member), &value, sizeof value);
+                          }};
 }
 
 /// A field together with the change mark of the control that edits it.

@@ -192,7 +192,7 @@ std::vector<std::string> RunSwapBatch(DataModel& m, std::span<const SwapPairText
 }
 
 std::vector<ListColumn> RepColumns() {
-  return {{"序", kColNumber}, {"操作类型", kColText}, {"说明", kColText}, {"分类", kColNumber}};
+  return {{"序", kColNumber}, {"操作类型", kColText, 150}, {"说明", kColText}, {"分类", kColNumber, 60}};
 }
 
 namespace {

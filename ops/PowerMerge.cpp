@@ -12,11 +12,16 @@ namespace {
 std::uint16_t Ruler(const DataModel& m, int mode, int force) {
   return mode == kModeSave ? m.Lq7PowerSave[force].Power.Ruler : m.Lq7Power[force].Ruler;
 }
-std::uint16_t& RulerRef(DataModel& m, int mode, int force) {
-  return mode == kModeSave ? m.Lq7PowerSave[force].Power.Ruler : m.Lq7Power[force].Ruler;
-}
-std::uint16_t& StrategistRef(DataModel& m, int mode, int force) {
-  return mode == kModeSave ? m.Lq7PowerSave[force].Power.Strategist : m.Lq7Power[force].Strategist;
+// A force without ruler and adviser. The fields are written through their
+// packed record, never through a reference of their own (possibly misaligned).
+void ClearLeaders(DataModel& m, int mode, int force) {
+  if (mode == kModeSave) {
+    m.Lq7PowerSave[force].Power.Ruler = kNoGeneral;
+    m.Lq7PowerSave[force].Power.Strategist = kNoGeneral;
+  } else {
+    m.Lq7Power[force].Ruler = kNoGeneral;
+    m.Lq7Power[force].Strategist = kNoGeneral;
+  }
 }
 TLq7Corps& CorpsRef(DataModel& m, int mode, int c) { return mode == kModeSave ? m.Lq7CorpsSave[c].Corps : m.Lq7Corps[c]; }
 const TLq7Corps& CorpsOf(const DataModel& m, int mode, int c) {
@@ -100,7 +105,7 @@ void GetPowerStatis(TLq7Statis& RecArr, const DataModel& m, int mode) {
 }
 
 std::vector<ListColumn> PowerColumns() {
-  return {{"编号", kColNumber}, {"势力编号", kColNumber}, {"势力", kColText},
+  return {{"编号", kColNumber}, {"势力编号", kColNumber, 60}, {"势力", kColText, 80},
           {"军团数", kColNumber}, {"城市数", kColNumber}, {"武将数", kColNumber}};
 }
 
@@ -131,8 +136,7 @@ int SetPowerMerge(DataModel& m, int ASecMode, int ASourceID, int ADestID, bool o
   if (s == d) return 0;
   if (ASecMode != kModeScenario && ASecMode != kModeSave) return 0;
   if (s < 0 || s >= kForceCount || d < 0 || d >= kForceCount) return 0;
-  RulerRef(m, ASecMode, s) = kNoGeneral;
-  StrategistRef(m, ASecMode, s) = kNoGeneral;
+  ClearLeaders(m, ASecMode, s);
   if (oneCorps) {
     const std::uint16_t ruler = Ruler(m, ASecMode, d);
     std::uint8_t c = kNoIndex;

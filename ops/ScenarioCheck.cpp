@@ -71,7 +71,7 @@ std::vector<CheckFinding> CheckScenario(const DataModel& m, const CodePages& cp)
 }
 
 std::vector<ListColumn> CheckColumns() {
-  return {{"序", kColText}, {"武将ID", kColText}, {"错误", kColText}, {"说明", kColText}};
+  return {{"序", kColText}, {"武将ID", kColText, 60}, {"错误", kColText, 150}, {"说明", kColText}};
 }
 
 ListTable CheckFindingsToLst(const std::vector<CheckFinding>& findings) {

@@ -96,7 +96,7 @@ void GenRepPanel::BuildControls() {
   auto* reLayout = new QVBoxLayout(rztbRe);
   reLayout->setContentsMargins(0, 0, 0, 0);
   lvRepBat_ = Named(new ListView(prompt_, app_.searchRule, rztbRe), "lvRepBat");
-  lvRepBat_->setTable({{{"序", kColText}, {"源", kColText}, {"名称", kColText}, {"目标", kColText}, {"名称", kColText}},
+  lvRepBat_->setTable({{{"序", kColText, 28}, {"源", kColText}, {"名称", kColText}, {"目标", kColText}, {"名称", kColText, 60}},
                        {}});
   reLayout->addWidget(lvRepBat_);
   pages->addTab(rztbRe, QStringLiteral("批量对换"));

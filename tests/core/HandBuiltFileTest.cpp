@@ -106,7 +106,7 @@ TEST_F(HandBuiltScenario, EverySectionAndGlobalFieldIsReadFromItsPosition) {
   auto m = Load();
   EXPECT_EQ(m->SecMode, 0);
   EXPECT_EQ(m->Lq7Global.SecID, 7);
-  EXPECT_EQ(m->Lq7Global.BenYear, 210);
+  EXPECT_EQ(+m->Lq7Global.BenYear, 210);
   EXPECT_EQ(m->Lq7Global.BenMonth, 3);
   EXPECT_EQ(m->Lq7Global.BenDay, 15);
   EXPECT_EQ(m->Lq7Global.MaxYear, 250);
@@ -118,7 +118,7 @@ TEST_F(HandBuiltScenario, EverySectionAndGlobalFieldIsReadFromItsPosition) {
 
   const TLq7General g = m->Lq7General[3];
   EXPECT_EQ(g.Loyal, 77);
-  EXPECT_EQ(g.Merit, 12345);
+  EXPECT_EQ(+g.Merit, 12345);
   EXPECT_EQ(g.TheCity, 40);
   EXPECT_EQ(g.SEffect, 0x2C);
 
@@ -205,7 +205,7 @@ TEST(HandBuiltSave, PlainSaveSectionsAreReadFromTheirPositions) {
   auto m = std::make_unique<DataModel>();
   ASSERT_TRUE(ReadLq7Data(*m, dir / "Save.lq7"));
   EXPECT_EQ(m->SecMode, 1);
-  EXPECT_EQ(m->Lq7Global.BenYear, 230);
+  EXPECT_EQ(+m->Lq7Global.BenYear, 230);
   EXPECT_EQ(m->Lq7Global.MaxYear, 280);
   EXPECT_EQ(m->Lq7CityPowerColorSave.PowerColor[0], 0x31);
   EXPECT_EQ(m->Lq7SecSel[1].x, 0x0506);

@@ -98,7 +98,7 @@ TEST(FieldAccess, WritesTruncateToTheFieldsWidth) {
   MemberField<&TLq7General::Merit>().set(g, -1);
   MemberField<&TLq7General::Die>().set(g, -1);
   EXPECT_EQ(g.Loyal, 255);
-  EXPECT_EQ(g.Merit, 65535);
+  EXPECT_EQ(+g.Merit, 65535);
   EXPECT_EQ(g.Die, -1);
   EXPECT_EQ(MemberField<&TLq7General::Die>().get(g), -1) << "years read back signed";
 }
@@ -158,7 +158,7 @@ TEST(ApplyRule, ShownRecordTakesTheBufferOthersOnlyWhatChanged) {
     ApplyFields<TLq7Items>(items[i], buffer, opened, fields, i == 0);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(items[i].lp2E, 10) << i;
-    EXPECT_EQ(items[i].lp2B, 7) << i;
+    EXPECT_EQ(+items[i].lp2B, 7) << i;
     EXPECT_EQ(items[i].lp2F, 20 + i) << i;
     EXPECT_EQ(items[i].CG, 30 + i) << i;
   }
@@ -178,7 +178,7 @@ TEST(ApplyRule, ComparisonIsWithTheShownRecordAsTheDialogRenderedIt) {
   for (int i : ApplyOrder(std::array<int, 2>{0, 1}, 2))
     ApplyFields<TLq7Items>(items[i], buffer, opened, fields, i == 0);
   EXPECT_EQ(items[0].lp2B, 65535);
-  EXPECT_EQ(items[1].lp2B, 12);
+  EXPECT_EQ(+items[1].lp2B, 12);
 }
 
 TEST(ApplyRule, PackedSpecialSkillKeepsEachRecordsOtherBits) {

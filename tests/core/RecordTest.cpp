@@ -101,7 +101,7 @@ TEST(SaveToScenario, CopiesTheSharedBytesAndKeepsTheTargetsOwn) {
   item.bNull1 = 0x33;
   SaveItemToScenario(save->Lq7ItemsSave[4], item);
   EXPECT_EQ(item.bNull1, 0x33);
-  EXPECT_EQ(item.HoldGeneral, save->Lq7ItemsSave[4].HoldGeneral);
+  EXPECT_EQ(+item.HoldGeneral, +save->Lq7ItemsSave[4].HoldGeneral);
 
   TLq7Power force{};
   SavePowerToScenario(save->Lq7PowerSave[2], force);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 #include "core/GameText.h"
@@ -20,6 +21,9 @@ class TempDir {
                        (info ? info->name() : "y");
     for (char& c : name)
       if (c == '/') c = '_';
+    // A name of its own per run, so that two builds running the same test at
+    // once never share (and remove) each other's files.
+    name += "-" + std::to_string(std::random_device{}());
     path_ = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);

@@ -149,8 +149,8 @@ TEST(GeneralSwap, FatherSourceAndMotherTargetSwapWithCodesThreeThenFour) {
   m->Lq7General[20].Mother = 5;
   Lines log;
   SetGenRep(*m, log, 3, 5, kCp);
-  EXPECT_EQ(m->Lq7General[20].Father, 5);
-  EXPECT_EQ(m->Lq7General[20].Mother, 3);
+  EXPECT_EQ(+m->Lq7General[20].Father, 5);
+  EXPECT_EQ(+m->Lq7General[20].Mother, 3);
   EXPECT_EQ(log, (Lines{kHeader35, "关联父亲调整|武将【20：甲20】的父亲，原【3】调整为【5】|3",
                         "关联母亲调整|武将【20：甲20】的母亲，原【5】调整为【3】|4"}));
 }
@@ -246,7 +246,7 @@ TEST(SwapBatch, EachPairWorksOnTheResultOfThePairsBefore) {
   EXPECT_EQ(GeneralDisplayName(*m, 0, 1, kCp), "甲2");
   EXPECT_EQ(GeneralDisplayName(*m, 0, 2, kCp), "甲3");
   EXPECT_EQ(GeneralDisplayName(*m, 0, 3, kCp), "甲1");
-  EXPECT_EQ(m->Lq7General[30].Father, 3);  // followed the person through both pairs
+  EXPECT_EQ(+m->Lq7General[30].Father, 3);  // followed the person through both pairs
   EXPECT_EQ(log, (Lines{"武将对换|源武将【1：甲1】与目标武将【2：甲2】",
                         "关联父亲调整|武将【30：甲30】的父亲，原【1】调整为【2】|3",
                         "武将对换|源武将【2：甲1】与目标武将【3：甲3】",
@@ -345,7 +345,7 @@ TEST(CitySwap, WithTheCityRecordsTheColourTableFollowsInBothModes) {
       EXPECT_EQ(m->Lq7CityPowerColor.PowerColor[9], 0xFF);
     } else {
       EXPECT_EQ(m->Lq7CitySave[4].City.CorpsID, 2);
-      EXPECT_EQ(m->Lq7CitySave[4].Governor, 77);
+      EXPECT_EQ(+m->Lq7CitySave[4].Governor, 77);
       EXPECT_EQ(m->Lq7CityPowerColorSave.PowerColor[4], 11);
       EXPECT_EQ(m->Lq7CityPowerColorSave.PowerColor[9], 0xFF);
     }

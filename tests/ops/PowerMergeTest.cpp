@@ -112,8 +112,8 @@ TEST_P(Merge, StatisticsCountCorpsCitiesAndServingGenerals) {
 TEST_P(Merge, UntickedMovesWholeCorpsAndTheReopenedStatisticsShowTheSum) {
   Scene s(GetParam());
   MergeForces(*s.m, s.mode, 9, std::vector<int>{2}, false);
-  EXPECT_EQ(s.Force(2).Ruler, 0xFFFF);
-  EXPECT_EQ(s.Force(2).Strategist, 0xFFFF);
+  EXPECT_EQ(+s.Force(2).Ruler, 0xFFFF);
+  EXPECT_EQ(+s.Force(2).Strategist, 0xFFFF);
   EXPECT_EQ(s.Corps(4).PowID, 9);
   EXPECT_EQ(s.Corps(4).Leader, 10);
   EXPECT_EQ(s.Corps(5).PowID, 9);
@@ -137,7 +137,7 @@ TEST_P(Merge, TickedFoldsEveryMemberIntoTheTargetRulersCorps) {
   EXPECT_EQ(s.Port(7), 8);
   for (int c : {4, 5}) {
     EXPECT_EQ(s.Corps(c).PowID, 0xFF);
-    EXPECT_EQ(s.Corps(c).Leader, 0xFFFF);
+    EXPECT_EQ(+s.Corps(c).Leader, 0xFFFF);
   }
   EXPECT_EQ(s.Corps(8).Leader, 20);
   for (int c : {0, 1, 2}) EXPECT_EQ(s.Colour(c), 3) << c;
