@@ -1,0 +1,25 @@
+#pragma once
+// Excel 97-2003 workbooks (.xls, BIFF8): written as our own BIFF8 records in
+// the "Workbook" stream of an OLE2 compound file (libgsf), read with FreeXL.
+
+#include <filesystem>
+
+#include "core/GameText.h"
+#include "exchange/Worksheet.h"
+
+namespace corvane {
+
+/// The workbook stream: the globals (fonts, cell formats, shared strings) and
+/// one worksheet with a NUMBER or LABELSST record per non-blank cell.
+[[nodiscard]] Bytes BuildBiff8Workbook(const Worksheet& sheet);
+
+/// The whole .xls file: the workbook stream inside a compound file. Throws
+/// ExchangeError when the sheet does not fit the format (65,536 rows, 256
+/// columns) or the container cannot be built.
+[[nodiscard]] Bytes BuildXlsFile(const Worksheet& sheet);
+
+/// The first worksheet of a .xls file. Throws ExchangeError for a file that
+/// is missing, not an Excel 97-2003 workbook, damaged or truncated.
+[[nodiscard]] SheetTexts ReadXlsFile(const std::filesystem::path& file);
+
+}  // namespace corvane

@@ -1,0 +1,70 @@
+#pragma once
+// Small models for the exchange tests: every general of the file named
+// "甲" + index with every reference empty, so a test sets only what it is about.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/DataModel.h"
+#include "core/NameSources.h"
+#include "demo/DemoFiles.h"
+
+namespace corvane::test {
+
+inline constexpr CodePages kCp{950, 936};
+
+template <class G>
+void BlankGeneral(G& g, int i) {
+  std::memset(&g, 0, sizeof(G));
+  demo::PutText(g.SurName, "甲");
+  demo::PutText(g.Name, std::to_string(i));
+  for (std::uint16_t* f : {&g.Bloodline, &g.Father, &g.Mother, &g.Wife, &g.Brother, &g.IntimityGen1,
+                           &g.IntimityGen2, &g.IntimityGen3, &g.IntimityGen4, &g.IntimityGen5, &g.HateGen1,
+                           &g.HateGen2, &g.HateGen3, &g.HateGen4, &g.HateGen5, &g.TheCity, &g.LocalCity, &g.BegGen})
+    *f = 0xFFFF;
+  g.CorpsID = 0xFF;
+  g.SEffect = 0xFF;
+  g.b2 = 0x0C;
+}
+
+inline std::unique_ptr<DataModel> BlankModel(int mode) {
+  auto m = std::make_unique<DataModel>();
+  m->SecMode = mode;
+  for (int i = 0; i < kScenarioGenerals; ++i) BlankGeneral(m->Lq7General[i], i);
+  for (int i = 0; i < kSaveGenerals; ++i) BlankGeneral(m->Lq7GeneralSave[i], i);
+  for (int i = 0; i < kNewGenerals; ++i) BlankGeneral(m->Lq7E_GeneralArr[i], i);
+  for (auto& c : m->Lq7Corps) c.Leader = 0xFFFF;
+  for (auto& c : m->Lq7CorpsSave) c.Corps.Leader = 0xFFFF;
+  return m;
+}
+
+inline NameSources TestNames() { return DefaultNameSources(kCp); }
+
+/// A folder of its own for one test, removed at its end.
+class TempDir {
+ public:
+  TempDir() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = "corvane-exchange-" + std::string(info->test_suite_name()) + "-" + info->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    path_ = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  [[nodiscard]] std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace corvane::test

@@ -1,0 +1,221 @@
+// Workbook files: the BIFF8 records we write, reading back .xls and .xlsx,
+// and bad files.
+#include <gtest/gtest.h>
+#include <minizip/zip.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "core/FileIo.h"
+#include "exchange/ExchangeError.h"
+#include "exchange/Workbook.h"
+#include "exchange/XlsFile.h"
+#include "exchange/XlsxFile.h"
+#include "tests/exchange/ExchangeFixtures.h"
+
+namespace corvane::test {
+namespace {
+
+struct Record {
+  std::uint16_t id;
+  Bytes data;
+};
+
+std::vector<Record> Records(const Bytes& s) {
+  std::vector<Record> out;
+  std::size_t p = 0;
+  while (p + 4 <= s.size()) {
+    const std::uint16_t id = s[p] | (s[p + 1] << 8);
+    const std::size_t len = s[p + 2] | (s[p + 3] << 8);
+    if (id == 0 && len == 0) break;  // padding after the last EOF
+    out.push_back({id, Bytes(s.begin() + p + 4, s.begin() + p + 4 + len)});
+    p += 4 + len;
+  }
+  return out;
+}
+
+Worksheet SmallSheet() {
+  Worksheet s;
+  s.SetText(0, 0, "编号");
+  s.SetText(1, 0, "姓名");
+  s.SetNumber(0, 1, 0);
+  s.SetText(1, 1, "张飞");
+  s.SetNumber(0, 2, -5);
+  s.SetText(1, 2, "张飞");
+  s.SetNumber(2, 2, 2.5);
+  return s;
+}
+
+TEST(Biff8, RecordsOfASmallSheet) {
+  const std::vector<Record> recs = Records(BuildBiff8Workbook(SmallSheet()));
+  ASSERT_GE(recs.size(), 10u);
+  EXPECT_EQ(recs.front().id, 0x0809);
+  EXPECT_EQ(recs.front().data, (Bytes{0x00, 0x06, 0x05, 0x00, 0xBB, 0x0D, 0xCC, 0x07, 0, 0, 0, 0, 6, 0, 0, 0}));
+  EXPECT_EQ(recs.back().id, 0x000A);
+  int fonts = 0, xfs = 0, numbers = 0, labels = 0;
+  for (const Record& r : recs) {
+    fonts += r.id == 0x0031;
+    xfs += r.id == 0x00E0;
+    numbers += r.id == 0x0203;
+    labels += r.id == 0x00FD;
+    if (r.id == 0x0200) {
+      // rows 0..2 and columns 0..2 used: first row 0, last + 1 = 3, first column 0, last + 1 = 3
+      EXPECT_EQ(r.data, (Bytes{0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 3, 0, 0, 0}));
+    }
+    if (r.id == 0x00FC) {
+      // 4 text cells, 3 different texts; "编号" as UTF-16: 2 characters, option byte 1
+      EXPECT_EQ(Bytes(r.data.begin(), r.data.begin() + 15),
+                (Bytes{4, 0, 0, 0, 3, 0, 0, 0, 2, 0, 1, 0x16, 0x7F, 0xF7, 0x53}));
+    }
+  }
+  EXPECT_EQ(fonts, 4);
+  EXPECT_EQ(xfs, 16);
+  EXPECT_EQ(numbers, 3);
+  EXPECT_EQ(labels, 4);
+  // NUMBER at row 2, column 0, format 15, value -5.0
+  const auto it = std::find_if(recs.begin(), recs.end(), [](const Record& r) { return r.id == 0x0203 && r.data[0] == 2; });
+  ASSERT_NE(it, recs.end());
+  EXPECT_EQ(it->data, (Bytes{2, 0, 0, 0, 15, 0, 0, 0, 0, 0, 0, 0, 0x14, 0xC0}));
+}
+
+TEST(Biff8, LongSharedStringsGoOnInContinueRecords) {
+  // 3000 characters fit one record and start a new one; 5000 are split, and
+  // the part in the CONTINUE record starts with the string's option byte.
+  Worksheet s;
+  s.SetText(0, 0, std::string(3000, 'a'));
+  s.SetText(1, 0, std::string(3000, 'b'));
+  s.SetText(2, 0, std::string(5000, 'c'));
+  const std::vector<Record> recs = Records(BuildBiff8Workbook(s));
+  std::vector<std::size_t> sizes;
+  std::vector<Bytes> starts;
+  for (const Record& r : recs)
+    if (r.id == 0x00FC || r.id == 0x003C) {
+      sizes.push_back(r.data.size());
+      starts.emplace_back(r.data.begin(), r.data.begin() + 3);
+    }
+  ASSERT_EQ(starts.size(), 3u);
+  EXPECT_EQ(starts[1], (Bytes{0xB8, 0x0B, 1}));  // a new string: 3000 characters, UTF-16
+  EXPECT_EQ(starts[2], (Bytes{1, 'c', 0}));       // the rest of "c"
+  // SST: counts (8) + "a" string (3 + 6000); CONTINUE: "b" (6003) and the
+  // start of "c" (3 + 2 * 1109); CONTINUE: option byte and 3891 characters.
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{6011, 8224, 1 + 2 * 3891}));
+}
+
+TEST(XlsFile, ReadsBackWhatItWrote) {
+  TempDir dir;
+  Worksheet s = SmallSheet();
+  s.SetText(3, 3, std::string(4000, 'x') + "尾");  // a record of its own
+  SaveWorkbook(s, dir / "a.xls");
+  const SheetTexts t = ReadWorkbook(dir / "a.xls");
+  ASSERT_EQ(t.rowCount, 4u);
+  ASSERT_EQ(t.colCount, 4u);
+  EXPECT_EQ(t.At(0, 0), "编号");
+  EXPECT_EQ(t.At(1, 1), "张飞");
+  EXPECT_EQ(t.At(0, 1), "0");
+  EXPECT_EQ(t.At(0, 2), "-5");
+  EXPECT_EQ(t.At(2, 2), "2.5");
+  EXPECT_EQ(t.At(2, 1), "");
+  EXPECT_EQ(t.At(3, 3), std::string(4000, 'x') + "尾");
+}
+
+TEST(XlsxFile, ReadsBackWhatItWrote) {
+  TempDir dir;
+  SaveWorkbook(SmallSheet(), dir / "a.xlsx");
+  const SheetTexts t = ReadWorkbook(dir / "a.xlsx");
+  ASSERT_EQ(t.rowCount, 3u);
+  ASSERT_EQ(t.colCount, 3u);
+  EXPECT_EQ(t.At(1, 0), "姓名");
+  EXPECT_EQ(t.At(1, 2), "张飞");
+  EXPECT_EQ(t.At(0, 2), "-5");
+  EXPECT_EQ(t.At(2, 2), "2.5");
+}
+
+void Zip(const std::filesystem::path& file, const std::vector<std::pair<std::string, std::string>>& parts) {
+  zipFile z = zipOpen64(file.string().c_str(), APPEND_STATUS_CREATE);
+  ASSERT_NE(z, nullptr);
+  for (const auto& [name, text] : parts) {
+    ASSERT_EQ(zipOpenNewFileInZip64(z, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6, 0),
+              ZIP_OK);
+    zipWriteInFileInZip(z, text.data(), static_cast<unsigned>(text.size()));
+    zipCloseFileInZip(z);
+  }
+  zipClose(z, nullptr);
+}
+
+const char* kWorkbookXml =
+    R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="S" sheetId="1" r:id="rId7"/></sheets></workbook>)";
+const char* kRelsXml =
+    R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId7" Type="x" Target="worksheets/first.xml"/></Relationships>)";
+
+TEST(XlsxFile, SharedInlineRichEscapedAndNumbers) {
+  TempDir dir;
+  const std::string sst =
+      R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><t>编号</t></si>)"
+      R"(<si><r><t>张</t></r><r><rPr/><t>飞</t></r><rPh><t>ふ</t></rPh></si><si><t>a_x000D_b</t></si></sst>)";
+  const std::string sheet =
+      R"(<x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:sheetData>)"
+      R"(<x:row r="1"><x:c r="A1" t="s"><x:v>0</x:v></x:c><x:c r="B1" t="inlineStr"><x:is><x:t>姓名</x:t></x:is></x:c></x:row>)"
+      R"(<x:row r="3"><x:c r="A3"><x:v>12</x:v></x:c><x:c r="B3" t="s"><x:v>1</x:v></x:c><x:c r="C3"><x:v>1.0E+2</x:v></x:c>)"
+      R"(<x:c r="D3"><x:f>1/4</x:f><x:v>0.25</x:v></x:c><x:c r="E3" t="s"><x:v>2</x:v></x:c><x:c r="F3" t="b"><x:v>1</x:v></x:c></x:row>)"
+      R"(</x:sheetData></x:worksheet>)";
+  Zip(dir / "h.xlsx", {{"xl/workbook.xml", kWorkbookXml},
+                       {"xl/_rels/workbook.xml.rels", kRelsXml},
+                       {"xl/sharedStrings.xml", sst},
+                       {"xl/worksheets/first.xml", sheet}});
+  const SheetTexts t = ReadWorkbook(dir / "h.xlsx");
+  ASSERT_EQ(t.rowCount, 3u);
+  ASSERT_EQ(t.colCount, 6u);
+  EXPECT_EQ(t.At(0, 0), "编号");
+  EXPECT_EQ(t.At(1, 0), "姓名");
+  EXPECT_EQ(t.At(0, 1), "");
+  EXPECT_EQ(t.At(0, 2), "12");
+  EXPECT_EQ(t.At(1, 2), "张飞");
+  EXPECT_EQ(t.At(2, 2), "100");
+  EXPECT_EQ(t.At(3, 2), "0.25");
+  EXPECT_EQ(t.At(4, 2), "a\rb");
+  EXPECT_EQ(t.At(5, 2), "TRUE");
+}
+
+TEST(WorkbookFile, GeneralNumberTexts) {
+  const std::vector<std::pair<double, const char*>> cases{
+      {0, "0"}, {-0.0, "0"}, {65535, "65535"}, {-5, "-5"}, {2.5, "2.5"}, {0.1, "0.1"}, {1e20, "1E+20"}};
+  for (auto [v, text] : cases) EXPECT_EQ(GeneralNumberText(v), text) << v;
+}
+
+TEST(WorkbookFile, BadFilesGiveAClearError) {
+  TempDir dir;
+  const auto write = [&](const std::string& name, const Bytes& b) {
+    WriteFileSafely(dir / name, b);
+    return dir / name;
+  };
+  SaveWorkbook(SmallSheet(), dir / "good.xls");
+  Bytes xls = ReadFileBytes(dir / "good.xls", 1 << 20);
+  Bytes half(xls.begin(), xls.begin() + static_cast<std::ptrdiff_t>(xls.size() / 2));
+  SaveWorkbook(SmallSheet(), dir / "good.xlsx");
+  Bytes xlsx = ReadFileBytes(dir / "good.xlsx", 1 << 20);
+  Bytes xlsxHalf(xlsx.begin(), xlsx.begin() + static_cast<std::ptrdiff_t>(xlsx.size() / 2));
+  const std::string text = "编号,姓名\n1,甲\n";
+  TempDir& d = dir;
+  Zip(d / "nosheet.xlsx", {{"xl/workbook.xml", kWorkbookXml}, {"xl/_rels/workbook.xml.rels", kRelsXml}});
+  const std::vector<std::filesystem::path> bad{
+      dir / "missing.xls",
+      write("text.xls", Bytes(text.begin(), text.end())),
+      write("empty.xls", {}),
+      write("half.xls", half),
+      write("half.xlsx", xlsxHalf),
+      write("notzip.xlsx", Bytes{'P', 'K', 3, 4, 1, 2, 3}),
+      dir / "nosheet.xlsx",
+      dir.path(),
+  };
+  for (const auto& f : bad) {
+    try {
+      (void)ReadWorkbook(f);
+      ADD_FAILURE() << "read " << f;
+    } catch (const ExchangeError& e) {
+      EXPECT_STRNE(e.what(), "") << f;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace corvane::test
