@@ -1,5 +1,7 @@
 #include "demo/DemoFiles.h"
 
+#include "demo/DemoExe.h"
+
 #include <array>
 #include <cstring>
 #include <memory>
@@ -499,6 +501,7 @@ std::vector<std::filesystem::path> WriteDemoFiles(const std::filesystem::path& d
     paths.push_back(dir / f.name);
     WriteFileSafely(paths.back(), f.bytes);
   }
+  for (const auto& exe : WriteDemoExes(dir)) paths.push_back(exe);
   return paths;
 }
 

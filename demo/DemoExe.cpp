@@ -1,0 +1,178 @@
+#include "demo/DemoExe.h"
+
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "core/DataModel.h"
+#include "core/Errors.h"
+#include "core/FileIo.h"
+#include "exe/BaseGraph.h"
+#include "exe/ExeData.h"
+
+namespace corvane::demo {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+Bytes Big5(const std::string& text) {
+  const CodePages cp{950, 936};  // simplified input becomes the game's traditional BIG5 codes
+  return EncodeGameText(text, cp);
+}
+
+// A ring of bases with a few one-way links, routes through a 难所 and a base
+// that nobody reaches, so that both distance tables differ.
+void FillBaseGraph(ExeData& exe) {
+  for (auto& rec : exe.Lq7CityNear)
+    for (auto& e : rec.CityNear) e = TLq7_CityNearItem{255, 255, 255, 255, 65535, 65535};
+  const auto link = [&](int from, int slot, int to, std::uint16_t x, std::uint16_t y) {
+    exe.Lq7CityNear[static_cast<std::size_t>(from)].CityNear[slot] =
+        TLq7_CityNearItem{static_cast<std::uint8_t>(to), static_cast<std::uint8_t>(from % 7),
+                          static_cast<std::uint8_t>(to % 5), 255, x, y};
+  };
+  constexpr int kIsolated = 86;
+  for (int i = 0; i < kIsolated; ++i) {
+    const int next = (i + 1) % kIsolated;
+    const int prev = (i + kIsolated - 1) % kIsolated;
+    link(i, 0, next, static_cast<std::uint16_t>(300 + i), static_cast<std::uint16_t>(400 + i));
+    if (i % 9 != 4) link(i, 1, prev, static_cast<std::uint16_t>(300 + i), 65535);  // some links one way only
+    if (i % 10 == 0) link(i, 2, (i + 20) % kIsolated, 150, 40);                     // a 难所 shortcut
+  }
+  CalcCityDistance(exe.Lq7CityNear, exe.Lq7CityDistance, kExeBaseCount - 1, 0);
+  CalcCityDistance(exe.Lq7CityNear, exe.Lq7CityTechDistance, kExeBaseCount - 1, 1);
+  std::array<TLq7S_CityInfo, kExeCityCount> cities{};
+  for (int i = 0; i < kExeCityCount; ++i) {
+    auto& c = cities[static_cast<std::size_t>(i)];
+    c.LCity1 = static_cast<std::uint8_t>((i + 1) % kExeCityCount);
+    c.LCity2 = static_cast<std::uint8_t>((i + kExeCityCount - 1) % kExeCityCount);
+    c.LCity3 = i % 6 == 0 ? static_cast<std::uint8_t>((i + 12) % kExeCityCount) : 255;
+    c.LCity4 = c.LCity5 = c.LCity6 = 255;
+  }
+  CalcCityMove(cities, exe.Lq7CityMove);
+  for (int i = 0; i < kExeBaseCount; ++i)
+    exe.Lq7CityAscription[static_cast<std::size_t>(i)].CityID =
+        i < kExeCityCount ? static_cast<std::uint8_t>(i) : i == kIsolated ? 255 : static_cast<std::uint8_t>(i % 42);
+}
+
+void FillRewardsAndUi(ExeData& exe) {
+  for (int i = 0; i < kItemGenCount; ++i) {
+    auto& r = exe.Lq7ItemGen[static_cast<std::size_t>(i)];
+    r.GenID = i == 47 ? 0xFFFF : static_cast<std::uint32_t>(i * 17 % 1000);
+    r.ItemID = i == 5 ? 120u : i == 46 ? 255u : static_cast<std::uint32_t>(i * 3 % 100);
+  }
+  for (int i = 0; i < kMemuInfoCount; ++i)
+    exe.Lq7MemuInfo[static_cast<std::size_t>(i)] =
+        TLq7_MemuInfo{0x00700000u + static_cast<std::uint32_t>(i) * 0x40, 60u + 8u * static_cast<std::uint32_t>(i),
+                      static_cast<std::uint32_t>(i % 2), 1u};
+  for (int g = 0; g < kPowerUIGroups; ++g)
+    for (int k = 0; k < kPowerUIGroupSize; ++k) {
+      auto& p = exe.Lq7PowerUI[static_cast<std::size_t>(g * kPowerUIGroupSize + k)];
+      p = k < kShippedMarkerCounts[static_cast<std::size_t>(g)]
+              ? TLq7_PowerUI{static_cast<std::uint32_t>((g * 31 + k * 7) % 1000), static_cast<std::uint32_t>(k % 12),
+                             static_cast<std::uint32_t>(100 + 40 * k), static_cast<std::uint32_t>(80 + 25 * g),
+                             static_cast<std::uint32_t>(k)}
+              : TLq7_PowerUI{0xFFFFFFFF, 0, 0, 0, 0};
+    }
+}
+
+// 3484 texts, each followed by two to five NUL bytes.
+Bytes TextTable() {
+  static const char* const kWords[] = {"演示文本", "虚构都市", "行军", "粮草不足", "军师献策", "连环计", "鬱林", "穀仓"};
+  Bytes out;
+  for (int k = 0; k < kExeTextSlots; ++k) {
+    std::string text = std::string(kWords[k % 8]) + std::to_string(k);
+    if (k % 13 == 0) text += "：此处为较长的演示说明文字";
+    const Bytes b = Big5(text);
+    out.insert(out.end(), b.begin(), b.end());
+    out.insert(out.end(), static_cast<std::size_t>(2 + k % 4), 0);
+  }
+  out.push_back(0xCC);  // the first byte after the table ends its last slot
+  return out;
+}
+
+void FillPatches(ExeData& exe) {
+  const std::array<std::array<std::uint8_t, 6>, 8> blocks{{
+      {0x83, 0xF8, 0x08},                    // 武将身份: off
+      {0x90, 0x90, 0x90, 0x90, 0x90, 0x90},  // cleared by a patch tool: restored by the patch dialog
+      {0x89, 0x8E, 0x9C, 0x00, 0x00, 0x00},
+      {0x89, 0x81, 0x94, 0x00, 0x00, 0x00},
+      {0x3D, 0xB0, 0x04, 0x00, 0x00},        // 古武将分配: on
+      {0x88, 0x81, 0xAC, 0x00, 0x00, 0x00},  // 忠诚: off
+      {0x3D, 0x11, 0x22, 0x00, 0x00},        // 游戏结束年: neither
+      {0xB8, 0x01, 0x00, 0x00, 0x00, 0x90},  // 反映编辑武将: on
+  }};
+  exe.patchBytes = blocks;
+}
+
+class SparseWriter {
+ public:
+  SparseWriter(const fs::path& file, std::uint64_t size) : file_(file) {
+    {
+      std::ofstream create(file, std::ios::binary | std::ios::trunc);
+      if (!create) throw DataFileError("无法写入文件：" + PathText(file));
+    }
+    fs::resize_file(file, size);
+    io_.open(file, std::ios::binary | std::ios::in | std::ios::out);
+    if (!io_) throw DataFileError("无法写入文件：" + PathText(file));
+  }
+  void At(std::int64_t offset, ByteView bytes) {
+    io_.seekp(offset);
+    io_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!io_) throw DataFileError("无法写入文件：" + PathText(file_));
+  }
+  void Close() {
+    io_.close();
+    if (io_.fail()) throw DataFileError("无法写入文件：" + PathText(file_));
+  }
+
+ private:
+  fs::path file_;
+  std::fstream io_;
+};
+
+}  // namespace
+
+void WriteDemoExe(const fs::path& file, bool large) {
+  ExeData exe;
+  exe.size = large ? kDemoExeLargeBytes : kDemoExeSmallBytes;
+  const Bytes title = Big5(large ? "岚川纪7 演示大版" : "岚川纪7 演示版");
+  std::memcpy(exe.Lq7Title.Title, title.data(), std::min<std::size_t>(title.size(), 19));
+  std::memcpy(exe.Lq7SaveDir.data(), "Vahn", 4);
+  std::memcpy(exe.Lq7SavePath.Path, "Vahn\\Tev07 Tc", 13);
+  FillPatches(exe);
+  FillBaseGraph(exe);
+  FillRewardsAndUi(exe);
+
+  SparseWriter w(file, exe.size);
+  const std::uint8_t head[] = {0x4D, 0x5A, 0x90, 0x00, 0x03, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0xFF, 0xFF};
+  w.At(0, head);
+  for (const ExeBlock& b : ExeBlocks(exe))
+    if (b.when == BlockWhen::Always || large) w.At(b.offset, b.bytes);
+  w.At(kExeTextOffset, TextTable());
+  if (large) {
+    // The game's own marker layout: group i at consecutive addresses from 0x8B8C80.
+    std::uint32_t address = kShippedMarkerAddress;
+    for (int g = 0; g < kPowerUIGroups; ++g) {
+      w.At(MarkerOperandOffset(g) - 1, std::array<std::uint8_t, 1>{0xBE});
+      w.At(MarkerOperandOffset(g), RecordBytes(address));
+      const int count = kShippedMarkerCounts[static_cast<std::size_t>(g)];
+      w.At(static_cast<std::int64_t>(address) - kExeImageBase,
+           RecordBytes(exe.Lq7PowerUI).subspan(static_cast<std::size_t>(g) * kPowerUIGroupSize * 20,
+                                               static_cast<std::size_t>(count) * 20));
+      address += static_cast<std::uint32_t>(count) * 20;
+    }
+    w.At(static_cast<std::int64_t>(exe.size) - 4, std::array<std::uint8_t, 4>{0x45, 0x4E, 0x44, 0x21});
+  }
+  w.Close();
+}
+
+std::vector<fs::path> WriteDemoExes(const fs::path& dir) {
+  fs::create_directories(dir);
+  std::vector<fs::path> paths{dir / kDemoExeSmall, dir / kDemoExeLarge};
+  WriteDemoExe(paths[0], false);
+  WriteDemoExe(paths[1], true);
+  return paths;
+}
+
+}  // namespace corvane::demo

@@ -1,0 +1,316 @@
+#include "exe/ExeData.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+#include "core/DataModel.h"
+#include "core/Errors.h"
+#include "core/FileIo.h"
+
+namespace corvane {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint8_t kMz[4] = {0x4D, 0x5A, 0x90, 0x00};
+
+// Reads blocks of a file at given offsets, never past its end.
+class BoundedReader {
+ public:
+  explicit BoundedReader(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec))
+      throw DataFileError("无法读取文件（不存在或不是普通文件）：" + PathText(file));
+    in_.open(file, std::ios::binary);
+    if (!in_) throw DataFileError("无法打开文件：" + PathText(file));
+    in_.seekg(0, std::ios::end);
+    const auto end = in_.tellg();
+    if (end < 0) throw DataFileError("无法读取文件：" + PathText(file));
+    size_ = static_cast<std::uint64_t>(end);
+  }
+
+  [[nodiscard]] std::uint64_t size() const { return size_; }
+
+  /// Fills `out` from `offset` as far as the file goes; returns the bytes read.
+  std::size_t ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
+    if (offset < 0 || static_cast<std::uint64_t>(offset) >= size_) return 0;
+    const std::size_t n = static_cast<std::size_t>(
+        std::min<std::uint64_t>(out.size(), size_ - static_cast<std::uint64_t>(offset)));
+    in_.clear();
+    in_.seekg(offset);
+    in_.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(n));
+    if (static_cast<std::size_t>(in_.gcount()) != n) throw DataFileError("读取文件时出错。");
+    return n;
+  }
+
+  [[nodiscard]] Bytes ReadRange(std::int64_t offset, std::size_t count) {
+    if (offset < 0 || static_cast<std::uint64_t>(offset) >= size_) return {};
+    Bytes out(static_cast<std::size_t>(std::min<std::uint64_t>(count, size_ - static_cast<std::uint64_t>(offset))));
+    ReadAt(offset, out);
+    return out;
+  }
+
+ private:
+  std::ifstream in_;
+  std::uint64_t size_ = 0;
+};
+
+bool Accepted(BoundedReader& r) {
+  if (r.size() < kExeMinBytes) return false;
+  std::uint8_t head[4]{};
+  return r.ReadAt(0, head) == 4 && std::memcmp(head, kMz, 4) == 0;
+}
+
+// The slot scan needs the table's bytes up to the end of its last slot; a
+// slot holds at most 65535 bytes, so read in growing pieces until the scan no
+// longer reaches the end of what was read.
+TLq7TextLen ScanFile(BoundedReader& r, std::int64_t offset, std::int64_t* firstSlot) {
+  std::size_t want = 1u << 20;
+  constexpr std::size_t kMost = static_cast<std::size_t>(kExeTextSlots) * 65536u;
+  for (;;) {
+    const Bytes table = r.ReadRange(offset, want);
+    std::size_t first = 0;
+    TLq7TextLen lens = ScanTextSlots(table, &first);
+    std::size_t used = first;
+    for (std::uint16_t len : lens) used += len;
+    const bool fileEnd = static_cast<std::uint64_t>(offset) + table.size() >= r.size();
+    if (fileEnd || want >= kMost || used < table.size()) {
+      if (firstSlot) *firstSlot = offset + static_cast<std::int64_t>(first);
+      return lens;
+    }
+    want = std::min(want * 4, kMost);
+  }
+}
+
+std::uint32_t U32At(ByteView b, std::size_t pos) {
+  std::uint32_t v = 0;
+  std::memcpy(&v, b.data() + pos, 4);
+  return v;
+}
+
+void ReadMarkers(ExeData& exe, BoundedReader& r) {
+  std::uint8_t op[4]{};
+  r.ReadAt(kMarkerOperand, op);
+  exe.markersShipped = U32At(op, 0) == kShippedMarkerAddress;
+  if (exe.markersShipped) {
+    for (auto& e : exe.Lq7PowerUI) e = TLq7_PowerUI{0xFFFFFFFF, 0, 0, 0, 0};
+    for (int g = 0; g < kPowerUIGroups; ++g) {
+      r.ReadAt(MarkerOperandOffset(g), op);
+      const std::int64_t at = static_cast<std::int64_t>(U32At(op, 0)) - kExeImageBase;
+      auto group = RecordBytes(exe.Lq7PowerUI).subspan(static_cast<std::size_t>(g) * kPowerUIGroupSize * 20,
+                                                      static_cast<std::size_t>(kShippedMarkerCounts[g]) * 20);
+      r.ReadAt(at, group);
+    }
+  } else {
+    for (int g = 0; g < kPowerUIGroups; ++g) {
+      auto group = RecordBytes(exe.Lq7PowerUI).subspan(static_cast<std::size_t>(g) * kPowerUIGroupSize * 20,
+                                                      kPowerUIGroupSize * 20);
+      r.ReadAt(kRelocatedMarkers + kRelocatedGroupBytes * g, group);
+    }
+  }
+}
+
+// Writes blocks in place, never past the file's end.
+class InPlaceWriter {
+ public:
+  InPlaceWriter(const fs::path& file, std::uint64_t size) : file_(file), size_(size) {
+    io_.open(file, std::ios::binary | std::ios::in | std::ios::out);
+    if (!io_) throw DataFileError("无法写入文件（只读或无权限）：" + PathText(file));
+  }
+  void WriteAt(std::int64_t offset, ByteView bytes) {
+    if (offset < 0 || static_cast<std::uint64_t>(offset) >= size_) return;
+    const std::size_t n = static_cast<std::size_t>(
+        std::min<std::uint64_t>(bytes.size(), size_ - static_cast<std::uint64_t>(offset)));
+    io_.seekp(offset);
+    io_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(n));
+    if (!io_) throw DataFileError("写入文件时出错：" + PathText(file_));
+  }
+  void Finish() {
+    io_.flush();
+    if (!io_) throw DataFileError("写入文件时出错：" + PathText(file_));
+    io_.close();
+    if (io_.fail()) throw DataFileError("写入文件时出错：" + PathText(file_));
+  }
+
+ private:
+  fs::path file_;
+  std::uint64_t size_;
+  std::fstream io_;
+};
+
+}  // namespace
+
+std::vector<ExeBlock> ExeBlocks(ExeData& exe) {
+  std::vector<ExeBlock> blocks{
+      {"游戏标题", 0x3921FC, RecordBytes(exe.Lq7Title), BlockWhen::Always},
+      {"保存目录", 0x392978, RecordBytes(exe.Lq7SaveDir), BlockWhen::Always},
+      {"保存路径", 0x392980, RecordBytes(exe.Lq7SavePath), BlockWhen::Always},
+  };
+  for (std::size_t i = 0; i < kPatchBlocks.size(); ++i)
+    blocks.push_back({"补丁", kPatchBlocks[i].offset,
+                      std::span<std::uint8_t>(exe.patchBytes[i]).first(static_cast<std::size_t>(kPatchBlocks[i].size)),
+                      BlockWhen::Always});
+  blocks.push_back({"据点相邻", 0x396768, RecordBytes(exe.Lq7CityNear), BlockWhen::Always});
+  blocks.push_back({"据点距离（无难所）", 0x397BC0, RecordBytes(exe.Lq7CityDistance), BlockWhen::Always});
+  blocks.push_back({"据点距离（有难所）", 0x399958, RecordBytes(exe.Lq7CityTechDistance), BlockWhen::Always});
+  blocks.push_back({"城市移动回合", 0x39B830, RecordBytes(exe.Lq7CityMove), BlockWhen::Always});
+  blocks.push_back({"据点归属", 0x39C2B0, RecordBytes(exe.Lq7CityAscription), BlockWhen::Always});
+  blocks.push_back({"AI宝物赏赐", 0x4B9A98, RecordBytes(exe.Lq7ItemGen), BlockWhen::LargeFile});
+  exe.Lq7MemuInfo.resize(kMemuInfoCount);
+  constexpr std::int64_t kMenuOffsets[kMemuInfoCount] = {0x4AB788, 0x4AB798, 0x4A6D80, 0x4AB058, 0x4AB228};
+  for (int i = 0; i < kMemuInfoCount; ++i)
+    blocks.push_back({"UI列表", kMenuOffsets[i], RecordBytes(exe.Lq7MemuInfo[static_cast<std::size_t>(i)]),
+                      BlockWhen::LargeFile});
+  return blocks;
+}
+
+TLq7TextLen ScanTextSlots(ByteView table, std::size_t* firstSlot) {
+  TLq7TextLen lens;
+  std::size_t pos = 0;
+  std::size_t first = 0;
+  bool started = false;
+  const std::size_t n = table.size();
+  for (int pass = 0; pass < kExeTextSlots && pos < n; ++pass) {
+    const std::size_t start = pos;
+    const bool text = table[pos] != 0;
+    std::size_t p = pos;
+    while (p < n && table[p] != 0) ++p;
+    while (p < n && table[p] == 0) ++p;
+    if (text) {
+      if (!started) first = start;
+      started = true;
+      // A slot size is 16 bits: a NUL run that long ends the table.
+      if (p - start > 0xFFFF) {
+        lens.push_back(0xFFFF);
+        break;
+      }
+      lens.push_back(static_cast<std::uint16_t>(p - start));
+    } else if (!started) {
+      first = p;
+    }
+    pos = p;
+  }
+  if (firstSlot) *firstSlot = started ? first : n;
+  return lens;
+}
+
+int ReadExeTextLen(const fs::path& file, TLq7TextLen& textLen, std::int64_t offset, std::int64_t* firstSlot) {
+  BoundedReader r(file);
+  if (!Accepted(r)) return -1;
+  textLen = ScanFile(r, offset, firstSlot);
+  return 0;
+}
+
+int ReadExeData(ExeData& exe, const fs::path& file, std::int64_t offset) {
+  BoundedReader r(file);
+  exe.path = file;
+  exe.size = r.size();
+  if (exe.size < kExeMinBytes) return 0;
+  for (const ExeBlock& b : ExeBlocks(exe)) r.ReadAt(b.offset, b.bytes);
+  if (exe.large()) ReadMarkers(exe, r);
+  exe.textOffset = offset;
+  exe.Lq7TextLen = ScanFile(r, offset, &exe.textBase);
+  exe.Lq7TextArr.clear();
+  std::int64_t at = exe.textBase;
+  for (std::uint16_t len : exe.Lq7TextLen) {
+    TLq7Text t;
+    t.Len = len;
+    t.Text.assign(len, 0);
+    r.ReadAt(at, t.Text);
+    exe.Lq7TextArr.push_back(std::move(t));
+    at += len;
+  }
+  exe.textEdited.assign(exe.Lq7TextArr.size(), false);
+  return static_cast<int>(exe.Lq7TextArr.size());
+}
+
+std::optional<ExeData> LoadExe(const fs::path& file) {
+  TLq7TextLen lens;
+  if (ReadExeTextLen(file, lens, kExeTextOffset) != 0) return std::nullopt;
+  ExeData exe;
+  (void)ReadExeData(exe, file, kExeTextOffset);
+  return exe;
+}
+
+fs::path ExeBackupPath(const fs::path& file) {
+  fs::path bak = file;
+  bak += ".bak";
+  return bak;
+}
+
+bool EnsureExeBackup(const fs::path& file) {
+  const fs::path bak = ExeBackupPath(file);
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(bak, ec))) return false;
+  // Copy under a temporary name first, so that an interrupted copy never
+  // stands as the backup.
+  fs::path tmp = bak;
+  tmp += ".tmp";
+  fs::remove(tmp, ec);
+  if (!fs::copy_file(file, tmp, fs::copy_options::overwrite_existing, ec) || ec) {
+    fs::remove(tmp, ec);
+    throw DataFileError("无法建立备份文件：" + PathText(bak));
+  }
+  if (fs::exists(fs::symlink_status(bak, ec))) {  // appeared meanwhile: keep that one
+    fs::remove(tmp, ec);
+    return false;
+  }
+  fs::rename(tmp, bak, ec);
+  if (ec) {
+    fs::remove(tmp, ec);
+    throw DataFileError("无法建立备份文件：" + PathText(bak));
+  }
+  return true;
+}
+
+Bytes RelocatedMarkerBytes(const ExeData& exe) {
+  Bytes out;
+  out.reserve(kPowerUIGroups * kRelocatedGroupBytes);
+  const ByteView all = RecordBytes(exe.Lq7PowerUI);
+  for (int g = 0; g < kPowerUIGroups; ++g) {
+    const ByteView group = all.subspan(static_cast<std::size_t>(g) * kPowerUIGroupSize * 20, kPowerUIGroupSize * 20);
+    out.insert(out.end(), group.begin(), group.end());
+    out.insert(out.end(), 4, 0xFF);
+  }
+  return out;
+}
+
+ExeWriteResult WriteExeData(ExeData& exe, const fs::path& file, std::int64_t offset) {
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) throw DataFileError("文件不存在或不是普通文件：" + PathText(file));
+  const std::uint64_t size = fs::file_size(file, ec);
+  if (ec) throw DataFileError("无法读取文件：" + PathText(file));
+  // The tables were placed for the file that was read; a file of another size
+  // is another file, and a small file read as such has no markers to write.
+  if (size != exe.size)
+    throw DataFileError("程序文件在打开后已被替换或改动，请重新打开后再修改：" + PathText(file));
+  { InPlaceWriter probe(file, size); }  // refuse a read-only file before any backup is made
+  ExeWriteResult result;
+  result.backupMade = EnsureExeBackup(file);
+
+  InPlaceWriter w(file, size);
+  for (const ExeBlock& b : ExeBlocks(exe))
+    if (b.when == BlockWhen::Always || exe.large()) w.WriteAt(b.offset, b.bytes);
+  if (exe.large()) {
+    w.WriteAt(kRelocatedMarkers, RelocatedMarkerBytes(exe));
+    for (int g = 0; g < kPowerUIGroups; ++g) {
+      const std::uint32_t address =
+          static_cast<std::uint32_t>(kRelocatedMarkers + kExeImageBase + kRelocatedGroupBytes * g);
+      w.WriteAt(MarkerOperandOffset(g), RecordBytes(address));
+    }
+    exe.markersShipped = false;
+  }
+  // Texts go back into their own slots, for every accepted size.
+  std::int64_t at = exe.textBase + (offset - exe.textOffset);
+  for (const TLq7Text& t : exe.Lq7TextArr) {
+    w.WriteAt(at, ByteView(t.Text).first(std::min<std::size_t>(t.Len, t.Text.size())));
+    at += t.Len;
+  }
+  w.Finish();
+  return result;
+}
+
+}  // namespace corvane
