@@ -6,6 +6,8 @@
 //   corvane-cli check FILE        the error check's findings, TAB-separated
 //   corvane-cli swap FILE OUT S:D ...            swap general pairs as one batch, save to OUT
 //   corvane-cli merge FILE OUT --into D [--one-corps] S ...   merge forces into D, save to OUT
+//   corvane-cli package EXE OUT [--tables ...] [--defaults PKG]  the base tables as a MORV package
+// info, list and resave also take the game executable.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/ExeCommands.h"
 #include "core/CodePage.h"
 #include "core/DataFile.h"
 #include "core/EntityLists.h"
@@ -48,7 +51,14 @@ constexpr char kUsage[] =
     "                    to OUT and print the swap log\n"
     "  merge FILE OUT --into D [--one-corps] S [S ...]\n"
     "                    merge forces S into force D (--one-corps: into the corps of\n"
-    "                    D's ruler), save the result to OUT and print the forces\n";
+    "                    D's ruler), save the result to OUT and print the forces\n"
+    "On the game executable (tev07pk.exe):\n"
+    "  info EXE          accepted or not, size, slots, title, save folder and path, patches\n"
+    "  list KIND EXE     texts, near, distance, techdistance, move, ascription, rewards,\n"
+    "                    ui, markers or patches\n"
+    "  resave EXE OUT    copy EXE to OUT and write the tables into OUT as the save does\n"
+    "  package EXE OUT.morvcm [--tables near,distance,techdistance,move,ascription]\n"
+    "                    [--defaults PACKAGE]   the base tables as a MORV custom package\n";
 
 struct Options {
   CodePages cp{950, DefaultSystemCodePage()};
@@ -325,6 +335,14 @@ int Run(std::vector<std::string> raw, std::filesystem::path programDir) {
   }
   const std::string& cmd = o.args[0];
   try {
+    const cli::ExeOptions exeOptions{o.cp, o.ini.empty() ? SettingsPath(o.programDir) : PathFromUtf8(o.ini),
+                                     o.codePageGiven};
+    if (cmd == "info" && o.args.size() == 2 && cli::LooksLikeExe(o.args[1])) return cli::ExeInfo(exeOptions, o.args[1]);
+    if (cmd == "list" && o.args.size() == 3 && cli::IsExeListKind(o.args[1]))
+      return cli::ExeList(exeOptions, o.args[1], o.args[2]);
+    if (cmd == "resave" && o.args.size() == 3 && cli::LooksLikeExe(o.args[1]))
+      return cli::ExeResave(exeOptions, o.args[1], o.args[2]);
+    if (cmd == "package" && o.args.size() >= 3) return cli::ExePackage(exeOptions, o.args);
     if (cmd == "demo" && o.args.size() == 2) return Demo(o);
     if (cmd == "info" && o.args.size() == 2) return Info(o);
     if (cmd == "resave" && o.args.size() == 3) return Resave(o);
@@ -341,6 +359,10 @@ int Run(std::vector<std::string> raw, std::filesystem::path programDir) {
 }
 
 }  // namespace
+
+namespace corvane::cli {
+void PrintTable(const ListTable& t) { ::PrintTable(t); }
+}  // namespace corvane::cli
 
 #ifdef _WIN32
 int wmain(int argc, wchar_t** argv) {

@@ -278,7 +278,7 @@ Bytes RelocatedMarkerBytes(const ExeData& exe) {
   return out;
 }
 
-ExeWriteResult WriteExeData(ExeData& exe, const fs::path& file, std::int64_t offset) {
+ExeWriteResult WriteExeData(ExeData& exe, const fs::path& file, std::int64_t offset, bool backup) {
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) throw DataFileError("文件不存在或不是普通文件：" + PathText(file));
   const std::uint64_t size = fs::file_size(file, ec);
@@ -289,7 +289,7 @@ ExeWriteResult WriteExeData(ExeData& exe, const fs::path& file, std::int64_t off
     throw DataFileError("程序文件在打开后已被替换或改动，请重新打开后再修改：" + PathText(file));
   { InPlaceWriter probe(file, size); }  // refuse a read-only file before any backup is made
   ExeWriteResult result;
-  result.backupMade = EnsureExeBackup(file);
+  result.backupMade = backup && EnsureExeBackup(file);
 
   InPlaceWriter w(file, size);
   for (const ExeBlock& b : ExeBlocks(exe))

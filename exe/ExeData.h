@@ -134,7 +134,8 @@ struct ExeWriteResult {
 /// write the backup copy is made. Refused with DataFileError, file unchanged,
 /// when the file is missing, read-only, not a regular file, or no longer the
 /// size it had when it was read (another file now stands under that name).
-ExeWriteResult WriteExeData(ExeData& exe, const std::filesystem::path& file, std::int64_t offset);
+/// `backup` false skips the backup, for a fresh copy whose original stays.
+ExeWriteResult WriteExeData(ExeData& exe, const std::filesystem::path& file, std::int64_t offset, bool backup = true);
 
 /// The bytes of the marker area as WriteExeData lays it out (14 × 324 bytes).
 [[nodiscard]] Bytes RelocatedMarkerBytes(const ExeData& exe);

@@ -86,4 +86,33 @@ err=$("$cli" merge "$dir/d/Save001.lq7" "$dir/refused.lq7" --into 45 2 2>&1 >/de
 [ -n "$err" ] || fail "refused merge without a message"
 [ -e "$dir/refused.lq7" ] && fail "a refused operation left an output file"
 
+# The game executable: info, every list, resave twice to the same bytes, a package.
+exe="$dir/d/tev07pk.exe"
+big="$dir/d/tev07pk_large.exe"
+"$cli" --ini "$ini" info "$big" | grep -q '^large: yes$' || fail "large executable"
+"$cli" --ini "$ini" info "$exe" | grep -q '^slots: 3484$' || fail "slot count"
+"$cli" --ini "$ini" info "$exe" | grep -q '^save path: Vahn\\Tev07 Tc$' || fail "save path"
+for kind in texts near distance techdistance move ascription patches; do
+  [ "$("$cli" --ini "$ini" list $kind "$exe" | wc -l)" -gt 5 ] || fail "executable list $kind"
+done
+[ "$("$cli" --ini "$ini" list texts "$exe" | wc -l)" -eq 3485 ] || fail "text list lines"
+[ "$("$cli" --ini "$ini" list distance "$exe" | awk -F'\t' 'NF != 89' | wc -l)" -eq 0 ] || fail "distance cells"
+for kind in rewards ui markers; do
+  [ "$("$cli" --ini "$ini" list $kind "$big" | wc -l)" -gt 5 ] || fail "large executable list $kind"
+  if "$cli" --ini "$ini" list $kind "$exe" >/dev/null 2>&1; then fail "$kind listed for a small executable"; fi
+done
+"$cli" resave "$big" "$dir/big1.exe" || fail "resave executable"
+"$cli" info "$dir/big1.exe" | grep -q '^markers: relocated layout$' || fail "markers not relocated"
+"$cli" resave "$dir/big1.exe" "$dir/big2.exe" || fail "resave relocated executable"
+cmp -s "$dir/big1.exe" "$dir/big2.exe" || fail "relocated executable changed on a second save"
+rm -f "$dir/big1.exe" "$dir/big2.exe"
+[ -e "$big.bak" ] && fail "resave made a backup of the source"
+head -c 5999999 "$exe" >"$dir/short.exe"
+if "$cli" resave "$dir/short.exe" "$dir/short.out" 2>/dev/null; then fail "short executable resaved"; fi
+[ -e "$dir/short.out" ] && fail "short executable left output"
+"$cli" --ini "$ini" package "$exe" "$dir/p.morvcm" --tables ascription >/dev/null || fail "package"
+[ "$(grep -c '<Code>' "$dir/p.morvcm")" -eq 1 ] || fail "package code blocks"
+grep -q '<Address>0079C2B0</Address>' "$dir/p.morvcm" || fail "package address"
+if "$cli" --ini "$ini" package "$exe" "$dir/q.morvcm" --tables bogus 2>/dev/null; then fail "unknown table"; fi
+
 echo "cli ok"

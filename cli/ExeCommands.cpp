@@ -1,0 +1,183 @@
+#include "cli/ExeCommands.h"
+
+#include <cstdio>
+#include <fstream>
+#include <optional>
+
+#include "core/CodePage.h"
+#include "core/DataFile.h"
+#include "core/FileIo.h"
+#include "core/ListTable.h"
+#include "core/LoadInfo.h"
+#include "exe/BasePackage.h"
+#include "exe/ExeData.h"
+#include "exe/ExeLists.h"
+#include "exe/ExeTexts.h"
+
+namespace corvane::cli {
+
+void PrintTable(const ListTable& t);  // main.cpp
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kRefused[] = "读取失败，请确认是正确的岚川纪7PK的1.1版本文件！！！";
+
+std::optional<ExeData> LoadOrSay(const std::string& file) {
+  std::optional<ExeData> exe = LoadExe(PathFromUtf8(file));
+  if (!exe) std::fprintf(stderr, "corvane-cli: %s: %s\n", file.c_str(), kRefused);
+  return exe;
+}
+
+// Base names from the settings' global scenario; general and item names from
+// its reference scenario, or their own numbers.
+NameSources ExeNames(const ExeOptions& o) {
+  NameSources names;
+  const LoadInfo info = GetLoadInfo(o.settings, names, o.codePageGiven ? std::optional<int>(o.cp.system) : std::nullopt);
+  for (const auto& w : info.warnings) std::fprintf(stderr, "corvane-cli: %s\n", w.c_str());
+  if (!info.ini.SecFile.empty()) {
+    try {
+      (void)ReadLq7Names(PathFromUtf8(info.ini.SecFile), names.GenNameList, names.ItemNameList, names.cp);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "corvane-cli: %s\n", e.what());
+    }
+  }
+  PadRewardNames(names);
+  return names;
+}
+
+}  // namespace
+
+bool LooksLikeExe(const std::string& file) {
+  std::ifstream in(PathFromUtf8(file), std::ios::binary);
+  char head[2]{};
+  return in.read(head, 2) && head[0] == 'M' && head[1] == 'Z';
+}
+
+bool IsExeListKind(const std::string& kind) {
+  for (const char* k : {"texts", "near", "distance", "techdistance", "move", "ascription", "rewards", "ui", "markers",
+                        "patches"})
+    if (kind == k) return true;
+  return false;
+}
+
+int ExeInfo(const ExeOptions& o, const std::string& file) {
+  const fs::path path = PathFromUtf8(file);
+  TLq7TextLen lens;
+  const bool accepted = ReadExeTextLen(path, lens, kExeTextOffset) == 0;
+  std::printf("file: %s\naccepted: %s\nsize: %llu\n", file.c_str(), accepted ? "yes" : "no",
+              static_cast<unsigned long long>(fs::file_size(path)));
+  if (!accepted) {
+    std::fprintf(stderr, "corvane-cli: %s: %s\n", file.c_str(), kRefused);
+    return 2;
+  }
+  const std::optional<ExeData> exe = LoadExe(path);
+  if (!exe) return 2;
+  std::printf("large: %s\nslots: %zu\n", exe->large() ? "yes" : "no", exe->Lq7TextArr.size());
+  std::printf("title (BIG5): %s\ntitle (GB2312): %s\n", TitleText(exe->Lq7Title, true).c_str(),
+              TitleText(exe->Lq7Title, false).c_str());
+  std::printf("save folder: %s\nsave path: %s\n", SavePathText(exe->Lq7SaveDir, o.cp).c_str(),
+              SavePathText(exe->Lq7SavePath.Path, o.cp).c_str());
+  if (exe->large()) std::printf("markers: %s layout\n", exe->markersShipped ? "shipped" : "relocated");
+  for (std::size_t i = 0; i < kPatchSwitches.size(); ++i)
+    std::printf("patch %zu %s: %s\n", i, kPatchSwitches[i].caption,
+                PatchStateText(GetPatchState(*exe, static_cast<int>(i))));
+  std::printf("backup: %s\n", fs::exists(ExeBackupPath(path)) ? PathText(ExeBackupPath(path)).c_str() : "none");
+  return 0;
+}
+
+int ExeList(const ExeOptions& o, const std::string& kind, const std::string& file) {
+  const std::optional<ExeData> exe = LoadOrSay(file);
+  if (!exe) return 2;
+  if ((kind == "rewards" || kind == "ui" || kind == "markers") && !exe->large()) {
+    std::fprintf(stderr, "corvane-cli: %s: the list '%s' exists only in an executable of more than 158000000 bytes\n",
+                 file.c_str(), kind.c_str());
+    return 1;
+  }
+  const NameSources names = ExeNames(o);
+  if (kind == "texts") PrintTable(TextToLst(*exe, names.cp));
+  else if (kind == "near") PrintTable(CityNearToLst(*exe, names));
+  else if (kind == "distance") PrintTable(CityDistanceToLst(exe->Lq7CityDistance, names));
+  else if (kind == "techdistance") PrintTable(CityDistanceToLst(exe->Lq7CityTechDistance, names));
+  else if (kind == "move") PrintTable(CityMoveToLst(*exe, names));
+  else if (kind == "ascription") PrintTable(CityAscriptionToLst(*exe, names));
+  else if (kind == "rewards") PrintTable(ItemGenToLst(*exe, names));
+  else if (kind == "ui") PrintTable(MenuToLst(*exe));
+  else if (kind == "markers") PrintTable(PowerUIToLst(*exe, names));
+  else PrintTable(PatchesToLst(*exe));
+  return 0;
+}
+
+int ExeResave(const ExeOptions&, const std::string& file, const std::string& out) {
+  const fs::path outPath = PathFromUtf8(out);
+  std::optional<ExeData> exe = LoadOrSay(file);
+  if (!exe) return 2;
+  // The copy is written completely under a temporary name and only then named OUT.
+  fs::path tmp = outPath;
+  tmp += ".corvane-tmp";
+  std::error_code ec;
+  fs::copy_file(PathFromUtf8(file), tmp, fs::copy_options::overwrite_existing, ec);
+  if (ec) {
+    fs::remove(tmp, ec);
+    std::fprintf(stderr, "corvane-cli: %s: cannot copy to %s\n", file.c_str(), out.c_str());
+    return 3;
+  }
+  try {
+    (void)WriteExeData(*exe, tmp, kExeTextOffset, false);
+    fs::rename(tmp, outPath);
+  } catch (...) {
+    fs::remove(tmp, ec);
+    throw;
+  }
+  return 0;
+}
+
+int ExePackage(const ExeOptions& o, const std::vector<std::string>& args) {
+  // args: package EXE OUT [--tables a,b] [--defaults PACKAGE]
+  BaseChoice chosen{true, true, true, true, true};
+  std::optional<fs::path> defaultsPackage;
+  for (std::size_t i = 3; i < args.size(); ++i) {
+    if (args[i] == "--tables" && i + 1 < args.size()) {
+      chosen.fill(false);
+      std::string list = args[++i] + ",";
+      for (std::size_t at = 0, comma; (comma = list.find(',', at)) != std::string::npos; at = comma + 1) {
+        const std::string name = list.substr(at, comma - at);
+        bool known = false;
+        for (int t = 0; t < kBaseTableCount; ++t)
+          if (name == kBaseTables[static_cast<std::size_t>(t)].option) chosen[static_cast<std::size_t>(t)] = known = true;
+        if (!known) {
+          std::fprintf(stderr, "corvane-cli: unknown table '%s' (near, distance, techdistance, move, ascription)\n",
+                       name.c_str());
+          return 1;
+        }
+      }
+    } else if (args[i] == "--defaults" && i + 1 < args.size()) {
+      defaultsPackage = PathFromUtf8(args[++i]);
+    } else {
+      std::fprintf(stderr, "corvane-cli: unknown option '%s'\n", args[i].c_str());
+      return 1;
+    }
+  }
+  const std::optional<ExeData> exe = LoadOrSay(args[1]);
+  if (!exe) return 2;
+  // As the editor does when it opens an executable: the tables of its first
+  // opening are kept as the last source of defaults.
+  try {
+    (void)StoreFirstReadTables(o.settings.parent_path(), *exe);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "corvane-cli: %s\n", e.what());
+  }
+  const BaseDefaults defaults = FindBaseDefaults(exe->path, o.settings.parent_path(), defaultsPackage);
+  if (!defaults.any()) {
+    std::fprintf(stderr,
+                 "corvane-cli: no default tables for %s: choose a package with --defaults, or keep the %s backup\n",
+                 args[1].c_str(), PathText(ExeBackupPath(exe->path)).c_str());
+    return 3;
+  }
+  WriteFileSafely(PathFromUtf8(args[2]), MakeBasePackage(*exe, defaults, chosen, o.cp));
+  std::printf("defaults: %s\n", defaults.source.c_str());
+  return 0;
+}
+
+}  // namespace corvane::cli

@@ -1,0 +1,29 @@
+#pragma once
+// corvane-cli on game executables: info, list, resave and package.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/GameText.h"
+
+namespace corvane::cli {
+
+struct ExeOptions {
+  CodePages cp;
+  std::filesystem::path settings;  ///< the settings file (its folder holds the first-read tables)
+  bool codePageGiven = false;
+};
+
+/// True when `file` starts like an executable (MZ), so the executable commands take it.
+[[nodiscard]] bool LooksLikeExe(const std::string& file);
+/// True for the list kinds of the executable mode.
+[[nodiscard]] bool IsExeListKind(const std::string& kind);
+
+int ExeInfo(const ExeOptions& o, const std::string& file);
+int ExeList(const ExeOptions& o, const std::string& kind, const std::string& file);
+int ExeResave(const ExeOptions& o, const std::string& file, const std::string& out);
+/// package EXE OUT [--tables a,b,...] [--defaults PACKAGE]
+int ExePackage(const ExeOptions& o, const std::vector<std::string>& args);
+
+}  // namespace corvane::cli
