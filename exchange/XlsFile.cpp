@@ -167,6 +167,12 @@ std::u16string CellText(const std::string& text) {
   return u;
 }
 
+// An empty text is left out: it shows as a blank cell anyway, and FreeXL
+// refuses a shared string table that holds a string of no characters.
+bool IsWritten(const SheetCell& c) {
+  return c.kind == SheetCell::kNumber || (c.kind == SheetCell::kText && !c.text.empty());
+}
+
 }  // namespace
 
 Bytes BuildBiff8Workbook(const Worksheet& sheet) {
@@ -181,7 +187,7 @@ Bytes BuildBiff8Workbook(const Worksheet& sheet) {
   std::uint32_t total = 0;
   for (const auto& row : sheet.rows)
     for (const SheetCell& c : row)
-      if (c.kind == SheetCell::kText) {
+      if (IsWritten(c) && c.kind == SheetCell::kText) {
         ++total;
         if (index.emplace(c.text, static_cast<std::uint32_t>(unique.size())).second) unique.push_back(&c.text);
       }
@@ -240,7 +246,7 @@ Bytes BuildBiff8Workbook(const Worksheet& sheet) {
     const auto& row = sheet.rows[r];
     for (std::size_t c = 0; c < row.size(); ++c) {
       const SheetCell& cell = row[c];
-      if (cell.kind == SheetCell::kBlank) continue;
+      if (!IsWritten(cell)) continue;
       Writer rec;
       rec.U16(static_cast<unsigned>(r));
       rec.U16(static_cast<unsigned>(c));
