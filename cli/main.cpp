@@ -7,6 +7,8 @@
 //   corvane-cli swap FILE OUT S:D ...            swap general pairs as one batch, save to OUT
 //   corvane-cli merge FILE OUT --into D [--one-corps] S ...   merge forces into D, save to OUT
 //   corvane-cli package EXE OUT [--tables ...] [--defaults PKG]  the base tables as a MORV package
+//   corvane-cli export FILE OUT.xls|OUT.xlsx     the generals as a spreadsheet
+//   corvane-cli import FILE SHEET OUT [--fields ...] [--ids ...]  a spreadsheet's generals into FILE, saved to OUT
 // info, list and resave also take the game executable.
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/ExchangeCommands.h"
 #include "cli/ExeCommands.h"
 #include "core/CodePage.h"
 #include "core/DataFile.h"
@@ -52,6 +55,11 @@ constexpr char kUsage[] =
     "  merge FILE OUT --into D [--one-corps] S [S ...]\n"
     "                    merge forces S into force D (--one-corps: into the corps of\n"
     "                    D's ruler), save the result to OUT and print the forces\n"
+    "  export FILE OUT.xls|OUT.xlsx\n"
+    "                    the generals of a scenario, save or new-general file as a sheet\n"
+    "  import FILE SHEET OUT [--fields all|CAPTION,...] [--ids same|start=N]\n"
+    "                    import every row of SHEET into FILE's generals (--ids same: the\n"
+    "                    row's 编号; start=N: N + 编号), save the result to OUT\n"
     "On the game executable (tev07pk.exe):\n"
     "  info EXE          accepted or not, size, slots, title, save folder and path, patches\n"
     "  list KIND EXE     texts, near, distance, techdistance, move, ascription, rewards,\n"
@@ -350,6 +358,9 @@ int Run(std::vector<std::string> raw, std::filesystem::path programDir) {
     if (cmd == "check" && o.args.size() == 2) return Check(o);
     if (cmd == "swap" && o.args.size() >= 4) return Swap(o);
     if (cmd == "merge" && o.args.size() >= 5) return Merge(o);
+    const cli::SheetOptions sheetOptions{exeOptions.cp, exeOptions.settings, exeOptions.codePageGiven};
+    if (cmd == "export" && o.args.size() == 3) return cli::SheetExport(sheetOptions, o.args[1], o.args[2]);
+    if (cmd == "import" && o.args.size() >= 4) return cli::SheetImport(sheetOptions, o.args);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "corvane-cli: %s\n", e.what());
     return 4;

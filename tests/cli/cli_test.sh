@@ -115,4 +115,26 @@ if "$cli" resave "$dir/short.exe" "$dir/short.out" 2>/dev/null; then fail "short
 grep -q '<Address>0079C2B0</Address>' "$dir/p.morvcm" || fail "package address"
 if "$cli" --ini "$ini" package "$exe" "$dir/q.morvcm" --tables bogus 2>/dev/null; then fail "unknown table"; fi
 
+# Spreadsheets: export each kind to .xls and .xlsx, import back by 编号; a
+# second round changes nothing more.
+for f in Scen001 Save002 MakeData; do
+  for ext in xls xlsx; do
+    "$cli" --ini "$ini" export "$dir/d/$f.lq7" "$dir/$f.$ext" >/dev/null || fail "export $f.$ext"
+    out=$("$cli" --ini "$ini" import "$dir/d/$f.lq7" "$dir/$f.$ext" "$dir/$f-1.lq7" --ids same) || fail "import $f.$ext"
+    grep -q '^导入完成！' <<<"$out" || fail "import $f.$ext: no completion message"
+    "$cli" --ini "$ini" export "$dir/$f-1.lq7" "$dir/$f-1.$ext" >/dev/null || fail "export $f-1.$ext"
+    "$cli" --ini "$ini" import "$dir/$f-1.lq7" "$dir/$f-1.$ext" "$dir/$f-2.lq7" >/dev/null || fail "import $f-1.$ext"
+    cmp -s "$dir/$f-1.lq7" "$dir/$f-2.lq7" || fail "second round of $f.$ext changed the file"
+  done
+done
+"$cli" --ini "$ini" import "$dir/d/MakeData.lq7" "$dir/MakeData.xls" "$dir/md.lq7" --fields 统率,武力 --ids start=0 >/dev/null ||
+  fail "import chosen fields"
+if "$cli" --ini "$ini" import "$dir/d/Scen001.lq7" "$dir/MakeData.xls" "$dir/x.lq7" --fields 统率,不存在 2>/dev/null; then
+  fail "unknown import option"; fi
+printf 'not a workbook' >"$dir/text.xls"
+err=$("$cli" --ini "$ini" import "$dir/d/Scen001.lq7" "$dir/text.xls" "$dir/x.lq7" 2>&1 >/dev/null) && fail "text file imported"
+[ -n "$err" ] || fail "text file import without a message"
+[ -e "$dir/x.lq7" ] && fail "failed import left output"
+if "$cli" --ini "$ini" export "$dir/d/Scenario.lq7" "$dir/g.xls" 2>/dev/null; then fail "global scenario exported"; fi
+
 echo "cli ok"
