@@ -174,8 +174,12 @@ Bytes BuildByteImage(Bytes fileBytes, const TLq7FileHead& head, TLq7Zp* zp) {
 
 bool ReadLq7Data(DataModel& model, const std::filesystem::path& file) {
   if (!ReadHeadOfFile(file)) return false;
-  Bytes fileBytes = ReadDataFile(file);
-  const auto head = ReadHead(fileBytes);  // the file may have changed meanwhile
+  // The file may have changed meanwhile: the bytes read are checked again.
+  return ReadLq7Bytes(model, ReadDataFile(file));
+}
+
+bool ReadLq7Bytes(DataModel& model, Bytes fileBytes) {
+  const auto head = ReadHead(fileBytes);
   if (!head) return false;
   TLq7Zp zp = model.Lq7Zp;
   Bytes image = BuildByteImage(std::move(fileBytes), *head, &zp);

@@ -68,6 +68,9 @@ inline constexpr std::size_t kMaxDataFileBytes = 16u << 20;
 /// describe the new file. CurFileName is the caller's.
 [[nodiscard]] bool ReadLq7Data(DataModel& model, const std::filesystem::path& file);
 
+/// ReadLq7Data on a file's bytes already in memory, with the same results.
+[[nodiscard]] bool ReadLq7Bytes(DataModel& model, Bytes fileBytes);
+
 /// Writes the header and the kind's sections into SecStream (growing it when
 /// it is shorter). False, and nothing changed, for a kind that is not saved.
 [[nodiscard]] bool WriteLq7Image(DataModel& model);

@@ -1,0 +1,59 @@
+// The data-file loader from memory, then every list of the loaded mode and a
+// save back into the byte image: what opening a damaged or hostile file does.
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <memory>
+
+#include "core/DataFile.h"
+#include "core/EntityLists.h"
+#include "core/NameSources.h"
+
+using namespace corvane;
+
+namespace {
+
+void FillLists(const DataModel& m, NameSources& names) {
+  switch (m.SecMode) {
+    case kModeScenario:
+      (void)GenToLst(m, names);
+      (void)ItemsToLst(m, names);
+      (void)BuildingToLst(m.Lq7Building, names);
+      (void)SecSelToLst(m.Lq7SecSel, names);
+      break;
+    case kModeSave:
+      (void)GenSaveToLst(m, names);
+      (void)ItemsSaveToLst(m, names);
+      (void)BuildingToLst(m.Lq7BuildingSave, names);
+      (void)SecSelToLst(m.Lq7SecSel, names);
+      break;
+    case kModeNewGeneral:
+      (void)GenEditToLst(m, names);
+      (void)ItemsEditToLst(m, names);
+      break;
+    case kModeGlobalScenario:
+      (void)ScenarioToLst(m.Lq7_ScenarioInfo, names.cp);
+      (void)StateInfoToLst(m.Lq7_ScenarioInfo, names.cp);
+      (void)CityInfoToLst(m.Lq7_ScenarioInfo, names.cp);
+      (void)PassInfoToLst(m.Lq7_ScenarioInfo, names.cp);
+      (void)PortInfoToLst(m.Lq7_ScenarioInfo, names.cp);
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static auto model = std::make_unique<DataModel>();
+  static NameSources names = DefaultNameSources(CodePages{950, 936});
+  try {
+    if (ReadLq7Bytes(*model, Bytes(data, data + size))) {
+      FillLists(*model, names);
+      (void)WriteLq7Image(*model);
+    }
+  } catch (const std::exception&) {
+    // A damaged file is reported to the user; that is not a finding.
+  }
+  return 0;
+}
