@@ -24,6 +24,7 @@
 #include "core/Settings.h"
 #include "exchange/forms/TfrmEditGenSet.h"
 #include "ops/forms/GenRepPanel.h"
+#include "exchange/forms/ExchangeCommands.h"
 #include "ops/forms/OpsCommands.h"
 #include "ops/forms/TfrmChkSec.h"
 #include "ui/ListTags.h"
@@ -171,8 +172,10 @@ void TfrmMain::BuildMenus() {
   Item(file, "mniSecImport", "导入剧本数据");
   Item(file, "mniSaveToSec", "存档数据导出到剧本中");
   file->addSeparator();
-  Item(file, "mniExcelImp", "导入Excel数据");
-  Item(file, "mniExc", "导出到Excel表格");
+  connect(Item(file, "mniExcelImp", "导入Excel数据"), &QAction::triggered, this,
+          [this] { mniExcelImpClick(*this, app_, prompt_); });
+  connect(Item(file, "mniExc", "导出到Excel表格"), &QAction::triggered, this,
+          [this] { mniExcClick(*this, app_, prompt_); });
   file->addSeparator();
   connect(Item(file, "mniItem", "预留宝物补丁"), &QAction::triggered, this, [this] { mniItemClick(*this, app_, prompt_); });
   connect(Item(file, "mniChk", "剧本错误检测"), &QAction::triggered, this, &TfrmMain::mniChkClick);

@@ -12,6 +12,7 @@
 #include "core/DataModel.h"
 #include "core/NameSources.h"
 #include "demo/DemoFiles.h"
+#include "tests/core/TestFiles.h"
 
 namespace corvane::test {
 
@@ -43,28 +44,5 @@ inline std::unique_ptr<DataModel> BlankModel(int mode) {
 }
 
 inline NameSources TestNames() { return DefaultNameSources(kCp); }
-
-/// A folder of its own for one test, removed at its end.
-class TempDir {
- public:
-  TempDir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "corvane-exchange-" + std::string(info->test_suite_name()) + "-" + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    path_ = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  [[nodiscard]] std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 }  // namespace corvane::test

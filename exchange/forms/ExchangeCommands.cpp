@@ -1,0 +1,63 @@
+#include "exchange/forms/ExchangeCommands.h"
+
+#include <QDialog>
+#include <QFileInfo>
+
+#include "core/EntityLists.h"
+#include "exchange/GenExport.h"
+#include "exchange/Workbook.h"
+#include "exchange/forms/TfrmExcelToImp.h"
+#include "ui/AppContext.h"
+#include "ui/ListView.h"
+#include "ui/Prompt.h"
+#include "ui/TfrmMain.h"
+
+namespace corvane {
+
+namespace {
+
+bool HasGenerals(TfrmMain& main, const DataModel& m) {
+  if (m.SecMode != kModeScenario && m.SecMode != kModeSave && m.SecMode != kModeNewGeneral) return false;
+  const ListView* gens = main.List("lvGen");
+  return gens && gens->rowCount() > 0;
+}
+
+}  // namespace
+
+void mniExcClick(TfrmMain& main, AppContext& app, Prompt& prompt) {
+  if (!HasGenerals(main, *app.model)) return;
+  const auto chosen = prompt.SaveFile(QStringLiteral("导出到Excel表格"),
+                                      QStringLiteral("Excel文件(*.xls)|*.xls|Excel工作簿(*.xlsx)|*.xlsx"), {});
+  if (!chosen) return;
+  QString file = *chosen;
+  if (file.trimmed().isEmpty()) {
+    prompt.Message(QStringLiteral("提示"), QStringLiteral("保存的文件名不能为空！"), Prompt::Icon::Information);
+    return;
+  }
+  const QString suffix = QFileInfo(file).suffix().toLower();
+  if (suffix != QStringLiteral("xls") && suffix != QStringLiteral("xlsx")) file += QStringLiteral(".xls");
+  try {
+    SaveWorkbook(ExportGenerals(*app.model, app.names), std::filesystem::path(file.toStdU16String()));
+  } catch (const std::exception& e) {
+    prompt.Message(QStringLiteral("错误"), QString::fromStdString(e.what()), Prompt::Icon::Error);
+    return;
+  }
+  prompt.Message(QStringLiteral("提示"), QStringLiteral("剧本数据导出到表格完成！"), Prompt::Icon::Information);
+}
+
+void mniExcelImpClick(TfrmMain& main, AppContext& app, Prompt& prompt) {
+  if (!HasGenerals(main, *app.model)) return;
+  TfrmExcelToImp dialog(app, prompt, &main);
+  if (dialog.exec() != QDialog::Accepted || !dialog.Imported()) return;
+  DataModel& m = *app.model;
+  if (ListView* gens = main.List("lvGen")) {
+    switch (m.SecMode) {
+      case kModeScenario: gens->setTable(GenToLst(m, app.names)); break;
+      case kModeSave: gens->setTable(GenSaveToLst(m, app.names)); break;
+      default: gens->setTable(GenEditToLst(m, app.names)); break;
+    }
+  }
+  main.SetChanged(true);
+}
+
+}  // namespace corvane
