@@ -243,7 +243,7 @@ TEST_F(EditorsInMainWindowTest, ScenarioYearEnablesSaveEvenWhenCancelled) {
   });
   Action("mniSecYear")->trigger();
   ASSERT_EQ(cancel.seen(), 1);
-  EXPECT_EQ(app.model->Lq7Global.BenYear, 190);
+  EXPECT_EQ(+app.model->Lq7Global.BenYear, 190);
   EXPECT_TRUE(SaveEnabled());
 
   window->SetChanged(false);

@@ -231,9 +231,9 @@ TEST_F(GeneralEditorTest, SaveGeneralsKeepTheirTail) {
 }
 
 TEST_F(GeneralEditorTest, ClearingRanksAsksAndSetsNoMarks) {
-  ASSERT_EQ(Gen(5).lpGJ1, 5);
+  ASSERT_EQ(+Gen(5).lpGJ1, 5);
   Gen(10).lpGJ2 = 7;
-  ASSERT_EQ(Gen(5).lpGJ2, 1023);
+  ASSERT_EQ(+Gen(5).lpGJ2, 1023);
   TfrmGeneral dialog(app, prompt, ContextOf({5, 10}));
   auto* clear = Child<QPushButton>(&dialog, "btnClear");
   EXPECT_EQ(clear->text(), QStringLiteral("清空功阶"));
@@ -253,9 +253,9 @@ TEST_F(GeneralEditorTest, ClearingRanksAsksAndSetsNoMarks) {
     EXPECT_FALSE(dialog.Mark(box)) << name;
   }
   dialog.btnOKClick();
-  EXPECT_EQ(Gen(5).lpGJ1, 1023);
-  EXPECT_EQ(Gen(10).lpGJ1, 1023) << "differs from the shown rank";
-  EXPECT_EQ(Gen(10).lpGJ2, 7) << "the shown rank was 无 already";
+  EXPECT_EQ(+Gen(5).lpGJ1, 1023);
+  EXPECT_EQ(+Gen(10).lpGJ1, 1023) << "differs from the shown rank";
+  EXPECT_EQ(+Gen(10).lpGJ2, 7) << "the shown rank was 无 already";
 }
 
 TEST_F(GeneralEditorTest, KeyFilterOnNumberEditsAndEnterIsOk) {

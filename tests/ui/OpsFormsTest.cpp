@@ -284,7 +284,7 @@ TEST_F(OpsFormsTest, MergeDialogMergesTheTickedForcesAndTheWindowReloads) {
   EXPECT_EQ(prompt.entries()[1].text, QStringLiteral("势力合并完成！"));
   EXPECT_EQ(prompt.entries()[2].text, QStringLiteral("目标势力【2】已没有君主，势力合并没有执行！"));
   EXPECT_EQ(prompt.entries()[2].caption, QStringLiteral("错误"));
-  EXPECT_EQ(app.model->Lq7PowerSave[2].Power.Ruler, 0xFFFF);
+  EXPECT_EQ(+app.model->Lq7PowerSave[2].Power.Ruler, 0xFFFF);
   EXPECT_EQ(app.model->Lq7PowerSave[9].Power.Ruler, 9);
   EXPECT_EQ(app.model->Lq7CorpsSave[2].Corps.PowID, 9);
   EXPECT_TRUE(Action("mniSave")->isEnabled());

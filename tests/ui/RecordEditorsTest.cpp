@@ -60,7 +60,7 @@ TEST_F(ScenarioEditorTest, TypingTheShownValueStillReachesEverySelectedItem) {
 // Item 3's special skill is 1023, which the box shows as 无 - and 无 stands
 // for 65535 in this dialog. Item 5, selected with it, keeps its own.
 TEST_F(ScenarioEditorTest, SpecialSkill1023OpensAsNoneAndIsWrittenAs65535) {
-  ASSERT_EQ(m().Lq7Items[3].lp2B, 1023);
+  ASSERT_EQ(+m().Lq7Items[3].lp2B, 1023);
   const std::uint16_t other = m().Lq7Items[5].lp2B;
   ASSERT_EQ(other, 5);
   TfrmItems dialog(app, ContextOf({3, 5}));
@@ -69,8 +69,8 @@ TEST_F(ScenarioEditorTest, SpecialSkill1023OpensAsNoneAndIsWrittenAs65535) {
   EXPECT_EQ(box->currentIndex(), 1023);
   EXPECT_EQ(box->currentText(), QStringLiteral("无"));
   dialog.btnOKClick();
-  EXPECT_EQ(m().Lq7Items[3].lp2B, 65535);
-  EXPECT_EQ(m().Lq7Items[5].lp2B, other);
+  EXPECT_EQ(+m().Lq7Items[3].lp2B, 65535);
+  EXPECT_EQ(+m().Lq7Items[5].lp2B, other);
 }
 
 TEST_F(ScenarioEditorTest, ChoosingNoneWrites65535ToAllSelected) {
@@ -82,7 +82,7 @@ TEST_F(ScenarioEditorTest, ChoosingNoneWrites65535ToAllSelected) {
   EXPECT_EQ(box->currentIndex(), 1023);
   EXPECT_FALSE(dialog.Mark(box)) << "Ctrl+Z sets no mark";
   dialog.btnOKClick();
-  EXPECT_EQ(m().Lq7Items[1].lp2B, 65535);
+  EXPECT_EQ(+m().Lq7Items[1].lp2B, 65535);
   EXPECT_EQ(m().Lq7Items[2].lp2B, 65535) << "the value differs from the shown one";
 }
 
@@ -176,18 +176,18 @@ TEST_F(ScenarioEditorTest, BuildingYHasNoMarkAndCoordinatesStopAt255) {
     Type(Child<QLineEdit>(&dialog, "edtX"), QStringLiteral("50"));  // the shown value, marked
     dialog.btnOKClick();
   }
-  EXPECT_EQ(b[2].Y, 41);
-  EXPECT_EQ(b[2].X, 50);
+  EXPECT_EQ(+b[2].Y, 41);
+  EXPECT_EQ(+b[2].X, 50);
   {
     TfrmBuilding dialog(m().Lq7Building, ContextOf({1, 2}));
     Type(Child<QLineEdit>(&dialog, "edtX"), QStringLiteral("256"));
     Type(Child<QLineEdit>(&dialog, "edtY"), QStringLiteral("255"));
     dialog.btnOKClick();
   }
-  EXPECT_EQ(b[1].X, 50);
-  EXPECT_EQ(b[2].X, 50);
-  EXPECT_EQ(b[1].Y, 255);
-  EXPECT_EQ(b[2].Y, 255);
+  EXPECT_EQ(+b[1].X, 50);
+  EXPECT_EQ(+b[2].X, 50);
+  EXPECT_EQ(+b[1].Y, 255);
+  EXPECT_EQ(+b[2].Y, 255);
 }
 
 TEST_F(ScenarioEditorTest, BuildingFiltersOnlyX) {
@@ -432,7 +432,7 @@ TEST_F(ScenarioEditorTest, YearsAreSignedSixteenBitAndEnterIsOk) {
   Type(max, QStringLiteral("32768"));
   QTest::keyClick(ben, Qt::Key_Return);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
-  EXPECT_EQ(m().Lq7Global.BenYear, -32768);
+  EXPECT_EQ(+m().Lq7Global.BenYear, -32768);
   EXPECT_EQ(m().Lq7Global.MaxYear, 191) << "out of range keeps the year";
 }
 
