@@ -223,7 +223,18 @@ std::string StringItem(const pugi::xml_node& si) {
   return Unescape(text);
 }
 
+// A whole number as the General format shows it is its own digits; only
+// other values need converting.
+bool IsPlainInteger(std::string_view v) {
+  std::size_t i = !v.empty() && v[0] == '-' ? 1 : 0;
+  if (v.size() <= i || v.size() > 15 || (v[i] == '0' && v.size() > i + 1)) return false;
+  for (; i < v.size(); ++i)
+    if (v[i] < '0' || v[i] > '9') return false;
+  return v != "-0";
+}
+
 std::string NumberText(const char* v) {
+  if (IsPlainInteger(v)) return v;
   char* end = nullptr;
   const double d = std::strtod(v, &end);
   if (end == v) return v;
