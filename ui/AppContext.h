@@ -9,6 +9,7 @@
 #include "core/DataModel.h"
 #include "core/LoadInfo.h"
 #include "core/NameSources.h"
+#include "exe/ExeData.h"
 #include "ui/SearchRule.h"
 
 namespace corvane {
@@ -20,6 +21,8 @@ struct AppContext {
   std::filesystem::path settingsPath;
   TSearchRule searchRule;
   std::filesystem::path exePath;      ///< the game executable, once chosen
+  std::unique_ptr<ExeData> exe = std::make_unique<ExeData>();  ///< its tables (mode 254)
+  int titleChoice = 255;              ///< 保存为简体字 of the last title edit: 255 none yet, 0 or 1
 };
 
 /// Start-up loading of the settings and name sources into `app`.

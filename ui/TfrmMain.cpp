@@ -23,6 +23,7 @@
 #include "core/NameSources.h"
 #include "core/Settings.h"
 #include "exchange/forms/TfrmEditGenSet.h"
+#include "exe/forms/ExeMode.h"
 #include "ops/forms/GenRepPanel.h"
 #include "exchange/forms/ExchangeCommands.h"
 #include "ops/forms/OpsCommands.h"
@@ -137,7 +138,7 @@ bool InTags(int tag, std::initializer_list<std::pair<int, int>> ranges) {
 }  // namespace
 
 TfrmMain::TfrmMain(AppContext& app, Prompt& prompt, QWidget* parent)
-    : QMainWindow(parent), app_(app), prompt_(prompt) {
+    : QMainWindow(parent), app_(app), prompt_(prompt), exeMode_(std::make_unique<ExeMode>(*this, app, prompt)) {
   setObjectName(QStringLiteral("frmMain"));
   setAcceptDrops(true);
   BuildMenus();
@@ -167,7 +168,7 @@ void TfrmMain::BuildMenus() {
   QMenu* file = bar->addMenu(QStringLiteral("文件"));
   file->setObjectName(QStringLiteral("mniFile"));
   connect(Item(file, "mniOpen", "打开岚川纪7文件"), &QAction::triggered, this, &TfrmMain::mniOpenClick);
-  Item(file, "mniOpenExe", "打开岚川纪7Exe文件");
+  connect(Item(file, "mniOpenExe", "打开岚川纪7Exe文件"), &QAction::triggered, this, &TfrmMain::mniOpenExeClick);
   file->addSeparator();
   Item(file, "mniSecImport", "导入剧本数据");
   Item(file, "mniSaveToSec", "存档数据导出到剧本中");
@@ -214,13 +215,14 @@ void TfrmMain::BuildMenus() {
 
   QMenu* exe = bar->addMenu(QStringLiteral("Exe相关"));
   exe->setObjectName(QStringLiteral("mniExe"));
-  Item(exe, "mniGameTitle", "修改游戏标题");
-  Item(exe, "mniSavePath", "游戏保存路径");
-  Item(exe, "mniExePath", "EXE补丁");
-  Item(exe, "mniExeImp", "Exe数据导入");
+  ExeMode& em = *exeMode_;
+  connect(Item(exe, "mniGameTitle", "修改游戏标题"), &QAction::triggered, this, [&em] { em.mniGameTitleClick(); });
+  connect(Item(exe, "mniSavePath", "游戏保存路径"), &QAction::triggered, this, [&em] { em.mniSavePathClick(); });
+  connect(Item(exe, "mniExePath", "EXE补丁"), &QAction::triggered, this, [&em] { em.mniExePathClick(); });
+  connect(Item(exe, "mniExeImp", "Exe数据导入"), &QAction::triggered, this, [&em] { em.mniExeImpClick(); });
   exe->addSeparator();
-  Item(exe, "mniCustonCode", "据点自定义包生成");
-  Item(exe, "mniBackCode", "还原据点数据");
+  connect(Item(exe, "mniCustonCode", "据点自定义包生成"), &QAction::triggered, this, [&em] { em.mniCustonCodeClick(); });
+  connect(Item(exe, "mniBackCode", "还原据点数据"), &QAction::triggered, this, [&em] { em.mniBackCodeClick(); });
 
   QMenu* help = bar->addMenu(QStringLiteral("帮助"));
   help->setObjectName(QStringLiteral("mniHelp"));
@@ -308,7 +310,11 @@ void TfrmMain::BuildPopup() {
     a->setObjectName(Q(name));
     items_[name] = a;
   }
-  add("mniCalcCityMove", "计算城市移动回合");
+  connect(items_["mniN19"], &QAction::triggered, this, [this] { exeMode_->CalcDistance(0); });
+  connect(items_["mniN20"], &QAction::triggered, this, [this] { exeMode_->CalcDistance(1); });
+  connect(items_["mniN21"], &QAction::triggered, this, [this] { exeMode_->CalcDistance(2); });
+  connect(add("mniCalcCityMove", "计算城市移动回合"), &QAction::triggered, this,
+          [this] { exeMode_->mniCalcCityMoveClick(); });
   connect(add("mniCode", "据点自定义包生成"), &QAction::triggered, this, [this] { items_["mniCustonCode"]->trigger(); });
   pmMain_->addSeparator();
   for (QAction* a : {popupActions_->selectAllAction(), popupActions_->invertAction()}) {
@@ -432,6 +438,7 @@ void TfrmMain::GetLst() {
       lists_["lvGen"]->setTable(GenEditToLst(m, names));
       lists_["lvItems"]->setTable(ItemsEditToLst(m, names));
       break;
+    case kModeExecutable: exeMode_->FillLists(); break;
     default: break;
   }
 }
@@ -505,6 +512,7 @@ void TfrmMain::OpenDataFile(const QString& path) {
 
 bool TfrmMain::SaveDataFile() {
   DataModel& m = *app_.model;
+  if (m.SecMode == kModeExecutable) return exeMode_->Save();
   if (m.SecMode < kModeScenario || m.SecMode > kModeNewGeneral || m.SecStream.empty()) return true;
   try {
     // The writer refuses the old scenario kind (2), whose layout it cannot
@@ -524,6 +532,39 @@ bool TfrmMain::SaveDataFile() {
 }
 
 void TfrmMain::mniSaveClick() { (void)SaveDataFile(); }
+
+void TfrmMain::mniOpenExeClick() {
+  if (HasUnsavedChanges() &&
+      prompt_.AskOkCancel(QStringLiteral("提示"), Q(kUnsavedQuestion), Prompt::Icon::Question)) {
+    if (!SaveDataFile()) return;
+    SetChanged(false);
+  }
+  const auto file = prompt_.OpenFile(QStringLiteral("选择tev07pk程序"), QStringLiteral("岚川纪7PK（.exe）|*.exe"),
+                                     FromPath(app_.exePath));
+  if (!file) return;
+  OpenExe(*file);
+}
+
+// A refused executable leaves the mode and caption as they were; the tables
+// of an executable opened before stay in memory but can no longer be saved.
+void TfrmMain::OpenExe(const QString& path) {
+  app_.exePath = ToPath(path);
+  switch (exeMode_->Open(app_.exePath)) {
+    case ExeMode::OpenResult::Refused:
+      lists_["lvText"]->setTable({});
+      SetChanged(false);
+      items_["mniGameTitle"]->setEnabled(false);
+      return;
+    case ExeMode::OpenResult::Failed: return;
+    case ExeMode::OpenResult::Opened: break;
+  }
+  SetChanged(false);
+  SetMode(kModeExecutable);
+  UpdateCaption();
+  // Rewards, UI lists and markers exist only in the large executable.
+  if (!app_.exe->large())
+    for (const char* sheet : {"rztbPowerUI", "rztbMenu", "rztbItemGen"}) SetSheetVisible(sheet, false);
+}
 
 void TfrmMain::mniReLoadClick() { GetLst(); }
 
@@ -568,6 +609,10 @@ void TfrmMain::mniUpdateClick() {
 }
 
 void TfrmMain::EditListRecords(ListView& list) {
+  if (ExeMode::IsExeList(list.tag())) {
+    if (exeMode_->Edit(list)) SetChanged(true);
+    return;
+  }
   if (OpenListEditor(list, *this, app_, prompt_)) SetChanged(true);
 }
 

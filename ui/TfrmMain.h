@@ -8,6 +8,7 @@
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ class QTabWidget;
 
 namespace corvane {
 
+class ExeMode;
 class ListPopupActions;
 class ListView;
 class Prompt;
@@ -39,6 +41,8 @@ class TfrmMain final : public QMainWindow {
 
   /// Opens a data file as the open command does after its file dialog.
   void OpenDataFile(const QString& path);
+  /// Opens the game executable as 打开岚川纪7Exe文件 does after its file dialog.
+  void OpenExe(const QString& path);
   /// The whole open command for a file chosen elsewhere (a dropped file):
   /// the unsaved-changes question, then OpenDataFile.
   void OpenWithQuestion(const QString& path);
@@ -60,6 +64,7 @@ class TfrmMain final : public QMainWindow {
 
  private slots:
   void mniOpenClick();
+  void mniOpenExeClick();
   void mniSaveClick();
   void mniReLoadClick();
   void mniShowGenRepClick();
@@ -110,6 +115,7 @@ class TfrmMain final : public QMainWindow {
   ListPopupActions* popupActions_ = nullptr;
   QPointer<QWidget> frmChkSec_;
   QPointer<QWidget> frmEditGenSet_;
+  std::unique_ptr<ExeMode> exeMode_;
 };
 
 }  // namespace corvane

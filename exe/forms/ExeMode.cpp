@@ -1,0 +1,264 @@
+#include "exe/forms/ExeMode.h"
+
+#include <functional>
+
+#include "core/DataFile.h"
+#include "core/Errors.h"
+#include "core/FileIo.h"
+#include "exe/BaseGraph.h"
+#include "exe/BasePackage.h"
+#include "exe/ExeLists.h"
+#include "exe/forms/TfrmCalcCityMove.h"
+#include "exe/forms/TfrmCityAscription.h"
+#include "exe/forms/TfrmCityBak.h"
+#include "exe/forms/TfrmCityDistance.h"
+#include "exe/forms/TfrmCityNear.h"
+#include "exe/forms/TfrmCustomCode.h"
+#include "exe/forms/TfrmExeImExport.h"
+#include "exe/forms/TfrmExePath.h"
+#include "exe/forms/TfrmGameTitle.h"
+#include "exe/forms/TfrmInfoEdit.h"
+#include "exe/forms/TfrmItemGen.h"
+#include "exe/forms/TfrmMenuInfo.h"
+#include "exe/forms/TfrmPowerUIInfo.h"
+#include "exe/forms/TfrmSavePath.h"
+#include "ui/AppContext.h"
+#include "ui/ListTags.h"
+#include "ui/ListView.h"
+#include "ui/Prompt.h"
+#include "ui/RecordEditorBase.h"
+#include "ui/TfrmMain.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr char kRefused[] = "读取失败，请确认是正确的岚川纪7PK的1.1版本文件！！！";
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// After an editor's OK: the selected rows are rewritten from a fresh build of the list.
+void RefreshSelected(ListView& list, const EditorContext& context, const ListTable& fresh) {
+  for (std::size_t k = 0; k < context.SelRowList.size(); ++k) {
+    const int record = context.SelRecList[k];
+    if (record < 0 || static_cast<std::size_t>(record) >= fresh.rows.size()) continue;
+    list.setRow(context.SelRowList[k], fresh.rows[static_cast<std::size_t>(record)]);
+  }
+}
+
+bool ValidContext(const EditorContext& c, std::size_t count) {
+  return !c.empty() && c.CurRecIndex >= 0 && static_cast<std::size_t>(c.CurRecIndex) < count;
+}
+
+}  // namespace
+
+bool ExeMode::IsExeList(int tag) { return tag == kTagExeTexts || (tag >= kTagCityNear && tag <= kTagPowerUI); }
+
+std::filesystem::path ExeMode::StoreDir() const { return app_.settingsPath.parent_path(); }
+
+ExeMode::OpenResult ExeMode::Open(const std::filesystem::path& file) {
+  std::optional<ExeData> loaded;
+  try {
+    loaded = LoadExe(file);
+  } catch (const std::exception& e) {
+    prompt_.Message(QStringLiteral("错误"), Q(e.what()), Prompt::Icon::Error);
+    return OpenResult::Failed;
+  }
+  if (!loaded) {
+    prompt_.Message(QStringLiteral("错误"), QString::fromUtf8(kRefused), Prompt::Icon::Error);
+    return OpenResult::Refused;
+  }
+  *app_.exe = std::move(*loaded);
+  NameSources& names = app_.names;
+  if (names.GenNameList.empty() && !app_.loadInfo.ini.SecFile.empty()) {
+    try {
+      (void)ReadLq7Names(PathFromUtf8(app_.loadInfo.ini.SecFile), names.GenNameList, names.ItemNameList, names.cp);
+    } catch (const std::exception&) {
+      // the names are padded with numbers below
+    }
+  }
+  PadRewardNames(names);
+  try {
+    // The last source of the game's default base tables (restore, package).
+    (void)StoreFirstReadTables(StoreDir(), *app_.exe);
+  } catch (const std::exception&) {
+    // Without it, restore asks for a package or the backup instead.
+  }
+  app_.model->SecMode = kModeExecutable;
+  FillLists();
+  return OpenResult::Opened;
+}
+
+bool ExeMode::Save() {
+  ListView* texts = main_.List("lvText");
+  if (!texts || texts->rowCount() == 0) return true;
+  try {
+    const ExeWriteResult r = WriteExeData(*app_.exe, app_.exePath, kExeTextOffset);
+    QString text = QStringLiteral("修改EXE保存成功！！！");
+    if (r.backupMade)
+      text += QStringLiteral("\n首次保存前已备份原程序：") + Q(PathText(ExeBackupPath(app_.exePath)));
+    prompt_.Message(QStringLiteral("提示"), text, Prompt::Icon::Information);
+    main_.SetChanged(false);
+    return true;
+  } catch (const std::exception& e) {
+    const char* kind = dynamic_cast<const DataFileError*>(&e) ? "DataFileError" : "Exception";
+    prompt_.Message(QStringLiteral("错误"), QString::fromUtf8(kind) + QStringLiteral(":") + Q(e.what()),
+                    Prompt::Icon::None);
+    return false;
+  }
+}
+
+void ExeMode::FillTexts() { main_.List("lvText")->setTable(TextToLst(*app_.exe, app_.names.cp)); }
+
+void ExeMode::FillBaseLists() {
+  const ExeData& exe = *app_.exe;
+  const NameSources& names = app_.names;
+  main_.List("lvCityNear")->setTable(CityNearToLst(exe, names));
+  main_.List("lvCityDistance")->setTable(CityDistanceToLst(exe.Lq7CityDistance, names));
+  main_.List("lvCityTechDistance")->setTable(CityDistanceToLst(exe.Lq7CityTechDistance, names));
+  main_.List("lvCityMove")->setTable(CityMoveToLst(exe, names));
+  main_.List("lvCityAscription")->setTable(CityAscriptionToLst(exe, names));
+}
+
+void ExeMode::FillLists() {
+  FillTexts();
+  FillBaseLists();
+  const ExeData& exe = *app_.exe;
+  main_.List("lvItemGen")->setTable(ItemGenToLst(exe, app_.names));
+  main_.List("lvMenu")->setTable(MenuToLst(exe));
+  main_.List("lvPowerUI")->setTable(PowerUIToLst(exe, app_.names));
+}
+
+bool ExeMode::Edit(ListView& list) {
+  if (!IsExeList(list.tag()) || app_.model->SecMode != kModeExecutable) return false;
+  const EditorContext context = EditorContext::FromList(list);
+  ExeData& exe = *app_.exe;
+  const NameSources& names = app_.names;
+  const auto run = [&](QDialog&& dialog, std::size_t count, const std::function<ListTable()>& fresh) {
+    if (dialog.exec() != QDialog::Accepted) return false;
+    RefreshSelected(list, context, fresh());
+    (void)count;
+    return true;
+  };
+  switch (list.tag()) {
+    case kTagExeTexts: {
+      if (!ValidContext(context, exe.Lq7TextArr.size())) return false;
+      std::vector<int> indexes{context.CurRecIndex};
+      for (int r : context.SelRecList)
+        if (r != context.CurRecIndex && r >= 0 && static_cast<std::size_t>(r) < exe.Lq7TextArr.size()) indexes.push_back(r);
+      TfrmInfoEdit dialog(exe, names.cp, indexes, Q(std::to_string(context.CurRecIndex)), prompt_, app_.searchRule, &main_);
+      if (dialog.exec() != QDialog::Accepted) return false;
+      RefreshSelected(list, context, TextToLst(exe, names.cp));
+      return true;
+    }
+    case kTagCityNear:
+      if (!ValidContext(context, kExeBaseCount)) return false;
+      return run(TfrmCityNear(exe.Lq7CityNear, names, context, &main_), 0, [&] { return CityNearToLst(exe, names); });
+    case kTagCityDistance:
+      if (!ValidContext(context, kExeBaseCount)) return false;
+      return run(TfrmCityDistance(exe.Lq7CityDistance, names, context, &main_), 0,
+                 [&] { return CityDistanceToLst(exe.Lq7CityDistance, names); });
+    case kTagCityTechDistance:
+      if (!ValidContext(context, kExeBaseCount)) return false;
+      return run(TfrmCityDistance(exe.Lq7CityTechDistance, names, context, &main_), 0,
+                 [&] { return CityDistanceToLst(exe.Lq7CityTechDistance, names); });
+    case kTagCityMove:
+      if (!ValidContext(context, kExeCityCount)) return false;
+      return run(TfrmCityMove(exe.Lq7CityMove, names, context, &main_), 0, [&] { return CityMoveToLst(exe, names); });
+    case kTagCityAscription:
+      if (!ValidContext(context, kExeBaseCount)) return false;
+      return run(TfrmCityAscription(exe.Lq7CityAscription, names, context, &main_), 0,
+                 [&] { return CityAscriptionToLst(exe, names); });
+    case kTagItemGen:
+      if (!ValidContext(context, kItemGenCount)) return false;
+      return run(TfrmItemGen(exe.Lq7ItemGen, names, context, &main_), 0, [&] { return ItemGenToLst(exe, names); });
+    case kTagMenu:
+      if (!ValidContext(context, exe.Lq7MemuInfo.size())) return false;
+      return run(TfrmMenuInfo(exe.Lq7MemuInfo, context, &main_), 0, [&] { return MenuToLst(exe); });
+    case kTagPowerUI:
+      if (!ValidContext(context, kPowerUICount)) return false;
+      return run(TfrmPowerUIInfo(exe.Lq7PowerUI, names, context, &main_), 0, [&] { return PowerUIToLst(exe, names); });
+    default: return false;
+  }
+}
+
+bool ExeMode::HasExe() const {
+  const ListView* texts = main_.List("lvText");
+  return app_.model->SecMode == kModeExecutable && (!app_.exePath.empty() || (texts && texts->rowCount() > 0));
+}
+
+bool ExeMode::HasBaseRows() const {
+  const ListView* near = main_.List("lvCityNear");
+  return app_.model->SecMode == kModeExecutable && near && near->rowCount() > 0;
+}
+
+void ExeMode::mniGameTitleClick() {
+  if (!HasExe()) return;
+  TfrmGameTitle dialog(app_.exe->Lq7Title, app_.titleChoice, &main_);
+  if (dialog.exec() == QDialog::Accepted) main_.SetChanged(true);
+}
+
+void ExeMode::mniSavePathClick() {
+  if (!HasExe()) return;
+  TfrmSavePath dialog(*app_.exe, app_.names.cp, &main_);
+  if (dialog.exec() == QDialog::Accepted) main_.SetChanged(true);
+}
+
+void ExeMode::mniExePathClick() {
+  if (!HasExe()) return;
+  TfrmExePath dialog(*app_.exe, &main_);
+  if (dialog.exec() == QDialog::Accepted) main_.SetChanged(true);
+}
+
+void ExeMode::mniExeImpClick() {
+  if (!HasExe()) return;
+  TfrmExeImExport dialog(*app_.exe, app_.names.cp, prompt_, app_.searchRule, &main_);
+  if (dialog.exec() != QDialog::Accepted) return;
+  FillTexts();
+  main_.SetChanged(true);
+  prompt_.Message(QStringLiteral("提示"), QStringLiteral("导入完成，要使导入有效，请保存！！！"),
+                  Prompt::Icon::Information);
+}
+
+void ExeMode::mniCustonCodeClick() {
+  if (!HasBaseRows()) return;
+  TfrmCustomCode dialog(*app_.exe, FindBaseDefaults(app_.exePath, StoreDir(), std::nullopt), app_.names.cp, prompt_,
+                        &main_);
+  (void)dialog.exec();
+}
+
+void ExeMode::mniBackCodeClick() {
+  if (!HasBaseRows()) return;
+  TfrmCityBak dialog(*app_.exe, FindBaseDefaults(app_.exePath, StoreDir(), std::nullopt), prompt_, &main_);
+  if (dialog.exec() != QDialog::Accepted) return;
+  FillBaseLists();
+  main_.SetChanged(true);
+}
+
+void ExeMode::CalcDistance(int which) {
+  if (!HasBaseRows()) return;
+  const char* questions[] = {"是否计算据点距离（无难所）？", "是否计算据点距离（有难所）？", "是否计算据点距离？"};
+  if (!prompt_.AskOkCancel(QStringLiteral("提示"), QString::fromUtf8(questions[which]), Prompt::Icon::Information))
+    return;
+  ExeData& exe = *app_.exe;
+  if (which != 1) {
+    CalcCityDistance(exe.Lq7CityNear, exe.Lq7CityDistance, kExeBaseCount - 1, 0);
+    main_.List("lvCityDistance")->setTable(CityDistanceToLst(exe.Lq7CityDistance, app_.names));
+  }
+  if (which != 0) {
+    CalcCityDistance(exe.Lq7CityNear, exe.Lq7CityTechDistance, kExeBaseCount - 1, 1);
+    main_.List("lvCityTechDistance")->setTable(CityDistanceToLst(exe.Lq7CityTechDistance, app_.names));
+  }
+  main_.SetChanged(true);
+  prompt_.Message(QStringLiteral("提示"), QStringLiteral("计算完成！"), Prompt::Icon::Information);
+}
+
+void ExeMode::mniCalcCityMoveClick() {
+  if (app_.model->SecMode != kModeExecutable) return;
+  TfrmCalcCityMove dialog(*app_.exe, prompt_, &main_);
+  (void)dialog.exec();
+  main_.List("lvCityMove")->setTable(CityMoveToLst(*app_.exe, app_.names));
+  main_.SetChanged(true);
+}
+
+}  // namespace corvane

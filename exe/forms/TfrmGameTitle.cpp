@@ -1,0 +1,82 @@
+#include "exe/forms/TfrmGameTitle.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/CodePage.h"
+#include "exe/ExeTexts.h"
+
+namespace corvane {
+
+TfrmGameTitle::TfrmGameTitle(TLq7Title& title, int& choice, QWidget* parent)
+    : QDialog(parent), title_(title), choice_(choice) {
+  setObjectName(QStringLiteral("frmGameTitle"));
+  setWindowTitle(QStringLiteral("游戏标题"));
+  auto* grid = new QGridLayout(this);
+  grid->addWidget(new QLabel(QStringLiteral("标题名："), this), 0, 0);
+  edtText_ = new QLineEdit(this);
+  edtText_->setObjectName(QStringLiteral("edtText"));
+  edtText_->setToolTip(QStringLiteral("最多支持19个字节，即9个汉字+1个字节"));
+  grid->addWidget(edtText_, 0, 1, 1, 3);
+  btnJ_ = new QPushButton(QStringLiteral("简"), this);
+  btnJ_->setObjectName(QStringLiteral("btnJ"));
+  btnJ_->setToolTip(QStringLiteral("以简体读取标题"));
+  btnF_ = new QPushButton(QStringLiteral("繁"), this);
+  btnF_->setObjectName(QStringLiteral("btnF"));
+  btnF_->setToolTip(QStringLiteral("以繁体BIG5码读取标题"));
+  for (QPushButton* b : {btnJ_, btnF_}) b->setCheckable(true);
+  grid->addWidget(btnJ_, 0, 4);
+  grid->addWidget(btnF_, 0, 5);
+  lblHint_ = new QLabel(this);
+  lblHint_->setObjectName(QStringLiteral("lblHint"));
+  grid->addWidget(lblHint_, 1, 1, 1, 3);
+  chkJF_ = new QCheckBox(QStringLiteral("保存为简体字"), this);
+  chkJF_->setObjectName(QStringLiteral("chkJF"));
+  grid->addWidget(chkJF_, 2, 1);
+  auto* btnDef = new QPushButton(QStringLiteral("游戏默认标题"), this);
+  btnDef->setObjectName(QStringLiteral("btnDef"));
+  grid->addWidget(btnDef, 2, 2);
+  auto* ok = new QPushButton(QStringLiteral("确定"), this);
+  ok->setObjectName(QStringLiteral("btnOK"));
+  ok->setDefault(true);
+  auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+  cancel->setObjectName(QStringLiteral("btnCancel"));
+  grid->addWidget(ok, 3, 4);
+  grid->addWidget(cancel, 3, 5);
+
+  connect(btnJ_, &QPushButton::clicked, this, [this] { ShowStored(false); });
+  connect(btnF_, &QPushButton::clicked, this, [this] { ShowStored(true); });
+  connect(btnDef, &QPushButton::clicked, this, [this] { edtText_->setText(QString::fromUtf8(kDefaultTitle)); });
+  connect(edtText_, &QLineEdit::textChanged, this, &TfrmGameTitle::UpdateCounter);
+  connect(ok, &QPushButton::clicked, this, &TfrmGameTitle::btnOKClick);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  const bool simplified = choice_ == 1;
+  ShowStored(!simplified);
+  chkJF_->setChecked(simplified);
+  UpdateCounter();
+}
+
+void TfrmGameTitle::ShowStored(bool asBig5) {
+  btnF_->setChecked(asBig5);
+  btnJ_->setChecked(!asBig5);
+  edtText_->setText(QString::fromStdString(TitleText(title_, asBig5)));
+}
+
+void TfrmGameTitle::UpdateCounter() {
+  const int count = static_cast<int>(Utf8ToCodePage(chkJF_->isChecked() ? 936 : 950, edtText_->text().toStdString()).size());
+  lblHint_->setText(count < 20 ? QStringLiteral("提示：当前使用的字节数：%1").arg(count)
+                               : QStringLiteral("提示：当前使用的字节数：%1，超出字节：%2").arg(count).arg(count - 19));
+}
+
+void TfrmGameTitle::btnOKClick() {
+  StoreTitle(title_, edtText_->text().toStdString(), chkJF_->isChecked());
+  choice_ = chkJF_->isChecked() ? 1 : 0;
+  accept();
+}
+
+}  // namespace corvane

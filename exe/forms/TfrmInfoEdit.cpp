@@ -1,0 +1,85 @@
+#include "exe/forms/TfrmInfoEdit.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/CodePage.h"
+#include "exe/ExeTexts.h"
+#include "ui/ListView.h"
+
+namespace corvane {
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+}  // namespace
+
+TfrmInfoEdit::TfrmInfoEdit(ExeData& exe, const CodePages& cp, std::vector<int> indexes, const QString& rowCaption,
+                           Prompt& prompt, TSearchRule& searchRule, QWidget* parent)
+    : QDialog(parent), exe_(exe), cp_(cp), indexes_(std::move(indexes)) {
+  setObjectName(QStringLiteral("frmInfoEdit"));
+  const TLq7Text& focused = exe_.Lq7TextArr.at(static_cast<std::size_t>(indexes_.front()));
+  const int room = SlotRoom(focused);
+  setWindowTitle(QStringLiteral("描述信息【") + (indexes_.size() > 1 ? QStringLiteral("多选修改") : rowCaption) +
+                 QStringLiteral("】"));
+  auto* layout = new QVBoxLayout(this);
+  shown_ = Q(SlotText(focused, cp_));
+  edtText_ = new QLineEdit(shown_, this);
+  edtText_->setObjectName(QStringLiteral("edtText"));
+  edtText_->setToolTip(QStringLiteral("提示：最多支持字节%1个，即汉字%2个").arg(room).arg(room / 2));
+  layout->addWidget(edtText_);
+  lblHint_ = new QLabel(QStringLiteral("提示：最多支持字节%1个，即汉字%2个").arg(room).arg(room / 2), this);
+  lblHint_->setObjectName(QStringLiteral("lblHint"));
+  layout->addWidget(lblHint_);
+  list_ = new ListView(prompt, searchRule, this);
+  list_->setObjectName(QStringLiteral("lvInfo"));
+  ListTable t;
+  t.columns = {{"编号", kColNumber, 0}, {"原描述", kColText, 0}, {"长度", kColNumber, 0}, {"新描述", kColText, 0}};
+  for (int k : indexes_) {
+    const TLq7Text& slot = exe_.Lq7TextArr.at(static_cast<std::size_t>(k));
+    t.rows.push_back({std::to_string(k), {SlotText(slot, cp_), std::to_string(SlotRoom(slot)), ""}});
+  }
+  list_->setTable(std::move(t));
+  layout->addWidget(list_, 1);
+  auto* buttons = new QDialogButtonBox(this);
+  QPushButton* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+  ok->setObjectName(QStringLiteral("btnOK"));
+  ok->setDefault(true);
+  QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+  cancel->setObjectName(QStringLiteral("btnCancel"));
+  layout->addWidget(buttons);
+  connect(ok, &QPushButton::clicked, this, &TfrmInfoEdit::btnOKClick);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(edtText_, &QLineEdit::textChanged, this, &TfrmInfoEdit::edtTextChange);
+  resize(560, 320);
+}
+
+void TfrmInfoEdit::edtTextChange() {
+  const TLq7Text& focused = exe_.Lq7TextArr.at(static_cast<std::size_t>(indexes_.front()));
+  const int room = SlotRoom(focused);
+  const std::string text = edtText_->text().toStdString();
+  const int count = AnsiByteCount(text, cp_);
+  if (count > room) {
+    lblHint_->setText(QStringLiteral("提示：当前使用的字节数：%1，超出字节：%2").arg(count).arg(count - room));
+    return;
+  }
+  lblHint_->setText(QStringLiteral("提示：当前使用的字节数：%1").arg(count));
+  // Each row previews the text as its own slot will hold it.
+  for (int row = 0; row < list_->rowCount(); ++row) {
+    ListRow r = list_->table().rows[static_cast<std::size_t>(row)];
+    TLq7Text preview = exe_.Lq7TextArr.at(static_cast<std::size_t>(std::stoi(r.caption)));
+    StoreSlotText(preview, text, cp_);
+    r.subItems[2] = SlotText(preview, cp_);
+    list_->setRow(row, std::move(r));
+  }
+  changed_ = true;
+}
+
+void TfrmInfoEdit::btnOKClick() {
+  ApplyTextEdit(exe_, indexes_, edtText_->text().toStdString(), shown_.toStdString(), changed_, cp_);
+  accept();
+}
+
+}  // namespace corvane

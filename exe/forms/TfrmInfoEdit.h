@@ -1,0 +1,41 @@
+#pragma once
+// 描述信息: one text for the selected indexes of the executable's text table,
+// each cut to its own slot.
+
+#include <QDialog>
+#include <vector>
+
+#include "exe/ExeData.h"
+
+class QLabel;
+class QLineEdit;
+
+namespace corvane {
+
+class ListView;
+class Prompt;
+struct TSearchRule;
+
+class TfrmInfoEdit final : public QDialog {
+  Q_OBJECT
+
+ public:
+  /// `indexes` are the selected text indexes, the focused one first; `rowCaption` names it.
+  TfrmInfoEdit(ExeData& exe, const CodePages& cp, std::vector<int> indexes, const QString& rowCaption, Prompt& prompt,
+               TSearchRule& searchRule, QWidget* parent = nullptr);
+
+ private:
+  void edtTextChange();
+  void btnOKClick();
+
+  ExeData& exe_;
+  CodePages cp_;
+  std::vector<int> indexes_;
+  QString shown_;
+  bool changed_ = false;
+  QLineEdit* edtText_;
+  QLabel* lblHint_;
+  ListView* list_;
+};
+
+}  // namespace corvane

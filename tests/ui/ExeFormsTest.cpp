@@ -1,0 +1,401 @@
+// The executable mode of the main window: opening, the sheets and commands of
+// mode 254, saving in place, and every dialog of the executable's tables.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <filesystem>
+#include <memory>
+#include <set>
+
+#include "demo/DemoExe.h"
+#include "demo/DemoFiles.h"
+#include "exe/ExeData.h"
+#include "tests/core/TestFiles.h"
+#include "tests/ui/EditorFixture.h"
+#include "tests/ui/ModalDriver.h"
+#include "tests/ui/ScriptedPrompt.h"
+#include "ui/ListModel.h"
+#include "ui/ListView.h"
+#include "exe/forms/TfrmCalcCityMove.h"
+#include "exe/forms/TfrmExeImExport.h"
+#include "ui/TfrmMain.h"
+
+namespace corvane {
+namespace {
+
+using test::Child;
+using test::ModalDriver;
+using test::ScriptedPrompt;
+using Icon = Prompt::Icon;
+namespace fs = std::filesystem;
+
+QString Q(const fs::path& p) { return QString::fromStdU16String(p.u16string()); }
+
+class ExeFormsTest : public ::testing::Test {
+ protected:
+  ExeFormsTest() {
+    demo::WriteDemoFiles(dir.path());
+    LoadAppSettings(app, dir / "Corvane.ini");
+    window = std::make_unique<TfrmMain>(app, prompt);
+  }
+  void OpenExe(const char* name = demo::kDemoExeSmall) {
+    window->OpenExe(Q(dir / name));
+    ASSERT_TRUE(prompt.entries().empty()) << prompt.entries().front().text.toStdString();
+  }
+  QAction* Action(const char* name) const { return window->findChild<QAction*>(QString::fromUtf8(name)); }
+  ListView* List(const char* name) const { return window->List(name); }
+  bool SaveEnabled() const { return Action("mniSave")->isEnabled(); }
+  QTabWidget* Tabs(const char* name = "rzpgcMain") const {
+    return window->findChild<QTabWidget*>(QString::fromUtf8(name));
+  }
+  std::set<std::string> VisibleMainSheets() const {
+    std::set<std::string> out;
+    for (int i = 0; i < Tabs()->count(); ++i)
+      if (Tabs()->isTabVisible(i)) out.insert(Tabs()->widget(i)->objectName().toStdString());
+    return out;
+  }
+  QString Panel(int i) const { return window->findChild<QLabel*>(QStringLiteral("statMainPanel%1").arg(i))->text(); }
+  static const std::string& Cell(const ListView* list, int row, int column) {
+    return list->table().rows.at(static_cast<std::size_t>(row)).subItems.at(static_cast<std::size_t>(column - 1));
+  }
+  int DoubleClick(ListView* list, std::vector<int> rows, std::function<void(QWidget*)> action) {
+    list->selectFoundRows(rows);
+    ModalDriver driver(std::move(action));
+    emit list->doubleClicked(list->model()->index(rows.front(), 0));
+    return driver.seen();
+  }
+  int Trigger(const char* item, std::function<void(QWidget*)> action) {
+    ModalDriver driver(std::move(action));
+    Action(item)->trigger();
+    return driver.seen();
+  }
+  ScriptedPrompt::Entry LastMessage() const {
+    const auto m = prompt.messages();
+    return m.empty() ? ScriptedPrompt::Entry{} : m.back();
+  }
+
+  test::TempDir dir;
+  AppContext app;
+  test::ScriptedPrompt prompt;
+  std::unique_ptr<TfrmMain> window;
+};
+
+TEST_F(ExeFormsTest, Mode254ShowsTheExecutableSheetsAndCommands) {
+  OpenExe();
+  EXPECT_EQ(app.model->SecMode, kModeExecutable);
+  EXPECT_EQ(VisibleMainSheets(), (std::set<std::string>{"rztbExeInfo", "rztbCityRelate"}));
+  EXPECT_EQ(Tabs()->currentWidget()->objectName(), QStringLiteral("rztbExeInfo"));
+  EXPECT_EQ(Tabs("rzpgcCityRelate")->currentWidget()->objectName(), QStringLiteral("rztbCityNear"));
+  const std::set<std::string> on{"mniGameTitle", "mniSavePath", "mniExePath", "mniExeImp", "mniCustonCode",
+                                 "mniBackCode"};
+  for (const char* item : {"mniSecImport", "mniSaveToSec", "mniShowGenRep", "mniShowGen", "mniItem", "mniChk",
+                           "mniExcelImp", "mniExc", "mniGameTitle", "mniSavePath", "mniExePath", "mniExeImp",
+                           "mniCustonCode", "mniBackCode"})
+    EXPECT_EQ(Action(item)->isEnabled(), on.count(item) == 1) << item;
+  EXPECT_FALSE(SaveEnabled());
+  EXPECT_EQ(Panel(1), QStringLiteral("共3484行"));
+  EXPECT_EQ(Panel(2), QStringLiteral("EXE程序"));
+  EXPECT_EQ(Panel(3), Q(dir / demo::kDemoExeSmall));
+  EXPECT_EQ(window->windowTitle(), TfrmMain::TitleText() + QStringLiteral(" [EXE程序]"));
+  EXPECT_EQ(List("lvText")->rowCount(), 3484);
+  EXPECT_EQ(Cell(List("lvText"), 0, 1), "003E8750");
+  EXPECT_EQ(List("lvCityNear")->rowCount(), 87);
+  EXPECT_EQ(List("lvCityMove")->rowCount(), 42);
+  EXPECT_EQ(List("lvCityDistance")->table().columns.size(), 89u);
+}
+
+TEST_F(ExeFormsTest, LargeExecutableAlsoShowsRewardsUiListsAndMarkers) {
+  OpenExe(demo::kDemoExeLarge);
+  EXPECT_EQ(VisibleMainSheets(), (std::set<std::string>{"rztbExeInfo", "rztbCityRelate", "rztbItemGen", "rztbMenu",
+                                                         "rztbPowerUI"}));
+  EXPECT_EQ(List("lvItemGen")->rowCount(), 48);
+  EXPECT_EQ(Cell(List("lvItemGen"), 5, 2), "120");  // beyond the 100 item names
+  EXPECT_EQ(List("lvMenu")->rowCount(), 5);
+  EXPECT_EQ(Cell(List("lvMenu"), 0, 1), "武将一览：所属");
+  EXPECT_EQ(List("lvPowerUI")->rowCount(), 224);
+  EXPECT_EQ(Cell(List("lvPowerUI"), 35, 6), "2");  // slot 3 of group 2
+}
+
+TEST_F(ExeFormsTest, AnotherFileAfterTheExecutableHidesItsSheets) {
+  OpenExe(demo::kDemoExeLarge);
+  window->OpenDataFile(Q(dir / demo::kDemoScenario));
+  EXPECT_EQ(app.model->SecMode, kModeScenario);
+  for (const char* sheet : {"rztbExeInfo", "rztbCityRelate", "rztbItemGen", "rztbMenu", "rztbPowerUI"})
+    EXPECT_EQ(VisibleMainSheets().count(sheet), 0u) << sheet;
+  EXPECT_FALSE(Action("mniGameTitle")->isEnabled());
+}
+
+TEST_F(ExeFormsTest, RefusedFilesChangeNothing) {
+  test::WriteBytes(dir / "short.exe", Bytes(100, 0x4D));
+  fs::copy_file(dir / demo::kDemoExeSmall, dir / "cut.exe");
+  fs::resize_file(dir / "cut.exe", 5'999'999);
+  for (const char* name : {"short.exe", "cut.exe"}) {
+    prompt.Clear();
+    window->OpenExe(Q(dir / name));
+    ASSERT_EQ(prompt.entries().size(), 1u) << name;
+    EXPECT_EQ(prompt.entries()[0].caption, QStringLiteral("错误"));
+    EXPECT_EQ(prompt.entries()[0].icon, Icon::Error);
+    EXPECT_EQ(prompt.entries()[0].text, QStringLiteral("读取失败，请确认是正确的岚川纪7PK的1.1版本文件！！！"));
+    EXPECT_EQ(app.model->SecMode, kModeNone);
+    EXPECT_EQ(window->windowTitle(), TfrmMain::TitleText());
+    EXPECT_EQ(List("lvText")->rowCount(), 0);
+    EXPECT_FALSE(SaveEnabled());
+  }
+  prompt.Clear();
+  window->OpenExe(Q(dir.path()));  // a folder
+  ASSERT_EQ(prompt.messages().size(), 1u);
+  EXPECT_EQ(prompt.messages()[0].caption, QStringLiteral("错误"));
+  EXPECT_EQ(app.model->SecMode, kModeNone);
+}
+
+TEST_F(ExeFormsTest, MenuCommandOpensTheChosenExecutable) {
+  prompt.ChooseFile(Q(dir / demo::kDemoExeSmall));
+  Action("mniOpenExe")->trigger();
+  ASSERT_EQ(prompt.entries().size(), 1u);
+  EXPECT_EQ(prompt.entries()[0].caption, QStringLiteral("选择tev07pk程序"));
+  EXPECT_EQ(prompt.entries()[0].text, QStringLiteral("岚川纪7PK（.exe）|*.exe"));
+  EXPECT_EQ(app.model->SecMode, kModeExecutable);
+}
+
+TEST_F(ExeFormsTest, EditedTextIsSavedInPlaceAfterOneBackup) {
+  OpenExe();
+  const fs::path exe = dir / demo::kDemoExeSmall;
+  EXPECT_EQ(DoubleClick(List("lvText"), {1}, [](QWidget* d) {
+              EXPECT_EQ(d->windowTitle(), QStringLiteral("描述信息【1】"));
+              test::Type(Child<QLineEdit>(d, "edtText"), QStringLiteral("ABCDEFGHIJKLMN"));
+              EXPECT_EQ(Child<QLabel>(d, "lblHint")->text(), QStringLiteral("提示：当前使用的字节数：14，超出字节：4"));
+              Child<QPushButton>(d, "btnOK")->click();
+            }),
+            1);
+  EXPECT_EQ(Cell(List("lvText"), 1, 2), "ABCDEFGHIJ");  // slot 1 has room for 10 bytes
+  EXPECT_EQ(Cell(List("lvText"), 1, 4), "○");
+  EXPECT_TRUE(SaveEnabled());
+  Action("mniSave")->trigger();
+  ASSERT_EQ(prompt.messages().size(), 1u);
+  EXPECT_EQ(prompt.messages()[0].caption, QStringLiteral("提示"));
+  EXPECT_TRUE(prompt.messages()[0].text.startsWith(QStringLiteral("修改EXE保存成功！！！\n首次保存前已备份原程序：")));
+  EXPECT_FALSE(SaveEnabled());
+  EXPECT_TRUE(fs::exists(dir / "tev07pk.exe.bak"));
+  std::ifstream in(exe, std::ios::binary);
+  in.seekg(0x3E8775);
+  char slot[12]{};
+  in.read(slot, 12);
+  EXPECT_EQ(std::string(slot, 12), std::string("ABCDEFGHIJ\0\0", 12));
+
+  prompt.Clear();
+  window->SetChanged(true);
+  Action("mniSave")->trigger();
+  EXPECT_EQ(LastMessage().text, QStringLiteral("修改EXE保存成功！！！"));  // the backup is made once
+}
+
+TEST_F(ExeFormsTest, CancelledTextEditorChangesNothing) {
+  OpenExe();
+  const std::string before = Cell(List("lvText"), 2, 2);
+  DoubleClick(List("lvText"), {2, 3}, [](QWidget* d) {
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("描述信息【多选修改】"));
+    test::Type(Child<QLineEdit>(d, "edtText"), QStringLiteral("x"));
+    Child<QPushButton>(d, "btnCancel")->click();
+  });
+  EXPECT_EQ(Cell(List("lvText"), 2, 2), before);
+  EXPECT_EQ(Cell(List("lvText"), 2, 4), "");
+  EXPECT_FALSE(SaveEnabled());
+}
+
+TEST_F(ExeFormsTest, FailedSaveShowsTheErrorAndKeepsSaveEnabled) {
+  OpenExe();
+  window->SetChanged(true);
+  fs::rename(dir / demo::kDemoExeSmall, dir / "moved.exe");
+  Action("mniSave")->trigger();
+  ASSERT_EQ(prompt.messages().size(), 1u);
+  EXPECT_TRUE(prompt.messages()[0].text.startsWith(QStringLiteral("DataFileError:")));
+  EXPECT_TRUE(SaveEnabled());
+  EXPECT_FALSE(fs::exists(dir / demo::kDemoExeSmall));
+  EXPECT_FALSE(fs::exists(dir / "tev07pk.exe.bak"));
+}
+
+TEST_F(ExeFormsTest, DistanceCommandsAskComputeAndReport) {
+  OpenExe();
+  app.exe->Lq7CityDistance[0].lpArr[1] = 99;
+  prompt.AnswerQuestion(false);
+  Action("mniN19")->trigger();
+  EXPECT_EQ(app.exe->Lq7CityDistance[0].lpArr[1], 99);
+  EXPECT_FALSE(SaveEnabled());
+  prompt.AnswerQuestion(true);
+  Action("mniN21")->trigger();
+  EXPECT_EQ(prompt.entries().back().text, QStringLiteral("计算完成！"));
+  EXPECT_EQ(app.exe->Lq7CityDistance[0].lpArr[1], 1);
+  EXPECT_EQ(Cell(List("lvCityDistance"), 0, 3), "1");
+  EXPECT_TRUE(SaveEnabled());
+}
+
+TEST_F(ExeFormsTest, RewardWithAnItemBeyondTheNamesKeepsItOnOk) {
+  OpenExe(demo::kDemoExeLarge);
+  DoubleClick(List("lvItemGen"), {5}, [](QWidget* d) {
+    EXPECT_EQ(Child<QComboBox>(d, "cbbItemID")->currentIndex(), -1);
+    Child<QPushButton>(d, "btnOK")->click();
+  });
+  EXPECT_EQ(app.exe->Lq7ItemGen[5].ItemID, 120u);
+  DoubleClick(List("lvItemGen"), {5}, [](QWidget* d) {
+    QComboBox* gen = Child<QComboBox>(d, "cbbGenID");
+    gen->setCurrentIndex(gen->count() - 1);  // 无
+    Child<QPushButton>(d, "btnOK")->click();
+  });
+  EXPECT_EQ(app.exe->Lq7ItemGen[5].GenID, 0xFFFFu);
+}
+
+TEST_F(ExeFormsTest, MarkerSetToNoneIsEmptiedAndOpensWithNone) {
+  OpenExe(demo::kDemoExeLarge);
+  DoubleClick(List("lvPowerUI"), {0}, [](QWidget* d) {
+    QComboBox* gen = Child<QComboBox>(d, "cbbGenID");
+    gen->setCurrentIndex(gen->count() - 1);
+    Child<QPushButton>(d, "btnOK")->click();
+  });
+  EXPECT_EQ(app.exe->Lq7PowerUI[0].GenID, 0xFFFFFFFFu);
+  EXPECT_EQ(Cell(List("lvPowerUI"), 0, 1), "");
+  DoubleClick(List("lvPowerUI"), {0}, [](QWidget* d) {
+    QComboBox* gen = Child<QComboBox>(d, "cbbGenID");
+    EXPECT_EQ(gen->currentIndex(), gen->count() - 1);
+    Child<QPushButton>(d, "btnCancel")->click();
+  });
+}
+
+TEST_F(ExeFormsTest, BaseEditorsWriteTheSelectedRows) {
+  OpenExe();
+  DoubleClick(List("lvCityMove"), {3, 4}, [](QWidget* d) {
+    EXPECT_TRUE(d->windowTitle().endsWith(QStringLiteral("【多选修改】")));
+    test::Type(Child<QLineEdit>(d, "edt1"), QStringLiteral("17"));
+    Child<QPushButton>(d, "btnOK")->click();
+  });
+  EXPECT_EQ(app.exe->Lq7CityMove[3].lpArr[0], 17);
+  EXPECT_EQ(app.exe->Lq7CityMove[4].lpArr[0], 17);
+  EXPECT_EQ(Cell(List("lvCityMove"), 4, 2), "17");
+  DoubleClick(List("lvCityNear"), {0}, [](QWidget* d) {
+    test::Type(Child<QLineEdit>(d, "edtlp1_X"), QStringLiteral("150"));
+    test::Type(Child<QLineEdit>(d, "edtlp1_Y"), QStringLiteral(""));
+    Child<QPushButton>(d, "btnOK")->click();
+  });
+  EXPECT_EQ(app.exe->Lq7CityNear[0].CityNear[0].X, 150);
+  EXPECT_EQ(app.exe->Lq7CityNear[0].CityNear[0].Y, 65535);
+  DoubleClick(List("lvCityAscription"), {50}, [](QWidget* d) {
+    Child<QComboBox>(d, "cbbCity")->setCurrentIndex(7);
+    Child<QPushButton>(d, "btnOK")->click();
+  });
+  EXPECT_EQ(app.exe->Lq7CityAscription[50].CityID, 7);
+}
+
+TEST_F(ExeFormsTest, PatchDialogRestoresNopBlocksAndLeavesUnknownSwitchesAlone) {
+  OpenExe();
+  ASSERT_EQ(app.exe->patchBytes[1][0], 0x90);
+  const auto unknown = app.exe->patchBytes[6];
+  Trigger("mniExePath", [](QWidget* d) {
+    EXPECT_FALSE(Child<QCheckBox>(d, "chkEndYear")->isEnabled());
+    EXPECT_TRUE(Child<QCheckBox>(d, "chkGenLimit")->isChecked());
+    EXPECT_FALSE(Child<QCheckBox>(d, "chkGenState")->isChecked());
+    Child<QCheckBox>(d, "chkGenState")->setChecked(true);
+    Child<QPushButton>(d, "btnOK")->click();
+  });
+  EXPECT_EQ(app.exe->patchBytes[1], (std::array<std::uint8_t, 6>{0x89, 0x86, 0x98, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(app.exe->patchBytes[0][0], 0x90);
+  EXPECT_EQ(app.exe->patchBytes[6], unknown);
+  EXPECT_TRUE(SaveEnabled());
+}
+
+TEST_F(ExeFormsTest, TitleAndSavePathDialogs) {
+  OpenExe();
+  Trigger("mniGameTitle", [](QWidget* d) {
+    EXPECT_TRUE(Child<QPushButton>(d, "btnF")->isChecked());
+    test::Type(Child<QLineEdit>(d, "edtText"), QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
+    EXPECT_EQ(Child<QLabel>(d, "lblHint")->text(), QStringLiteral("提示：当前使用的字节数：20，超出字节：1"));
+    Child<QPushButton>(d, "btnOK")->click();
+  });
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(app.exe->Lq7Title.Title), 20),
+            std::string("ABCDEFGHIJKLMNOPQRS\0", 20));
+  Trigger("mniSavePath", [](QWidget* d) {
+    test::Type(Child<QLineEdit>(d, "edtText"), QStringLiteral("Vahn\\Tev07 Tc12"));
+    EXPECT_EQ(Child<QLabel>(d, "lblHint")->text(), QStringLiteral("提示：当前使用的字节数：15，超出字节：1"));
+    Child<QPushButton>(d, "btnOK")->click();
+  });
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(app.exe->Lq7SavePath.Path), 16),
+            std::string("Vahn\\Tev07 Tc1\0\0", 16));
+}
+
+TEST_F(ExeFormsTest, RestoreOfOneTableFromTheFirstReadTables) {
+  OpenExe();
+  const std::uint8_t near0 = app.exe->Lq7CityNear[0].CityNear[0].base;
+  app.exe->Lq7CityMove[0].lpArr[1] = 77;
+  app.exe->Lq7CityNear[0].CityNear[0].base = 9;
+  prompt.AnswerQuestion(true);
+  Trigger("mniBackCode", [](QWidget* d) {
+    EXPECT_TRUE(Child<QLabel>(d, "lblSource")->text().contains(QStringLiteral("首次打开时的数据")));
+    for (const char* c : {"chkCityNear", "chkCityDistance", "chkCityTechDistance", "chkCityAscription"})
+      Child<QCheckBox>(d, c)->setChecked(false);
+    Child<QPushButton>(d, "btnOK")->click();
+  });
+  EXPECT_EQ(prompt.entries().back().text, QStringLiteral("是否还原据点相关数据？"));
+  EXPECT_EQ(app.exe->Lq7CityMove[0].lpArr[1], 1);
+  EXPECT_EQ(app.exe->Lq7CityNear[0].CityNear[0].base, 9);
+  EXPECT_NE(near0, 9);
+  EXPECT_EQ(Cell(List("lvCityMove"), 0, 3), "1");
+  EXPECT_TRUE(SaveEnabled());
+}
+
+TEST_F(ExeFormsTest, PackageIsWrittenWhereTheUserChose) {
+  OpenExe();
+  prompt.ChooseFile(Q(dir / "out.morvcm"));
+  Trigger("mniCustonCode", [](QWidget* d) {
+    Child<QPushButton>(d, "btnOK")->click();
+    Child<QPushButton>(d, "btnCancel")->click();
+  });
+  EXPECT_EQ(LastMessage().text, QStringLiteral("保存完成！"));
+  const Bytes file = test::ReadBytes(dir / "out.morvcm");
+  EXPECT_NE(std::string(file.begin(), file.end()).find("<Address>00796768</Address>"), std::string::npos);
+}
+
+TEST_F(ExeFormsTest, MoveTurnsFromAGlobalScenarioAndItsRefusals) {
+  OpenExe();
+  test::WriteBytes(dir / "Scenario2.lq7", Bytes{1, 2, 3});
+  const auto run = [&](const fs::path& file) {
+    prompt.Clear();
+    prompt.AnswerQuestion(true);
+    Trigger("mniCalcCityMove", [&](QWidget* d) {
+      static_cast<TfrmCalcCityMove*>(d)->SetFile(Q(file));
+      Child<QPushButton>(d, "btnOK")->click();
+      Child<QPushButton>(d, "btnCancel")->click();
+    });
+    return LastMessage().text;
+  };
+  app.exe->Lq7CityMove[0].lpArr[1] = 55;
+  EXPECT_EQ(run(dir / "none.lq7"), QStringLiteral("文件不存在，无法导入！"));
+  EXPECT_EQ(run(dir / "Scenario2.lq7"), QStringLiteral("读取文件失败，无法导入！"));
+  EXPECT_EQ(run(dir / demo::kDemoScenario), QStringLiteral("读取文件失败，无法导入！"));
+  EXPECT_EQ(app.exe->Lq7CityMove[0].lpArr[1], 55);
+  EXPECT_EQ(run(dir / demo::kDemoGlobalScenario), QStringLiteral("城市移动回合计算完成！"));
+  EXPECT_NE(app.exe->Lq7CityMove[0].lpArr[1], 55);
+  EXPECT_TRUE(SaveEnabled());
+}
+
+TEST_F(ExeFormsTest, TextsCopiedFromASecondExecutable) {
+  OpenExe();
+  app.exe->Lq7TextArr[0].Text.assign(app.exe->Lq7TextArr[0].Len, 'z');
+  Trigger("mniExeImp", [&](QWidget* d) {
+    auto* form = static_cast<TfrmExeImExport*>(d);
+    form->ChooseFile(Q(dir / demo::kDemoExeLarge));
+    auto* list = Child<ListView>(d, "lvText");
+    ASSERT_EQ(list->rowCount(), 3484);
+    list->listModel()->setChecked(0, true);
+    Child<QPushButton>(d, "btnOK")->click();
+  });
+  EXPECT_EQ(app.exe->Lq7TextArr[0].Text[0], 0xBA);  // 演 in BIG5 again
+  EXPECT_EQ(LastMessage().text, QStringLiteral("导入完成，要使导入有效，请保存！！！"));
+  EXPECT_EQ(Cell(List("lvText"), 0, 4), "○");
+}
+
+}  // namespace
+}  // namespace corvane
