@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "demo/DemoFiles.h"
+#include "exchange/GenExport.h"
+#include "exchange/Workbook.h"
+#include "exchange/forms/TfrmExcelToImp.h"
 #include "ui/ListModel.h"
 #include "ui/ListView.h"
 #include "ui/TfrmMain.h"
@@ -131,6 +134,35 @@ int ShootOperations(TfrmMain& window, QTabWidget* tabs, const QString& outDir) {
   return written;
 }
 
+// 导入Excel表格数据 with the demo scenario's sheet loaded, targets set by
+// 同列表编号, a few options and rows ticked.
+bool ShootImport(TfrmMain& window, const QString& outDir, const std::filesystem::path& demoDir) {
+  QAction* import = window.findChild<QAction*>(QStringLiteral("mniExcelImp"));
+  if (!import) return false;
+  const auto sheet = demoDir / "generals.xls";
+  const auto model = demo::MakeDemoModel(kKindScenario);
+  SaveWorkbook(ExportGenerals(*model, DefaultNameSources({950, 936})), sheet);
+  bool saved = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<TfrmExcelToImp*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    poll.stop();
+    dialog->resize(1280, 720);
+    dialog->LoadFile(QString::fromStdU16String(sheet.u16string()));
+    dialog->btnListIDClick();
+    if (auto* names = dialog->findChild<ListView*>(QStringLiteral("lvName")))
+      for (int r : {0, 1, 40, 41, 42}) names->listModel()->setChecked(r, true);
+    if (auto* rows = dialog->findChild<ListView*>(QStringLiteral("lvGen")))
+      for (int r = 0; r < 6; ++r) rows->listModel()->setChecked(r, true);
+    saved = Save(*dialog, outDir, "mode0-excel-import.png");
+    dialog->reject();
+  });
+  poll.start(0);
+  import->trigger();
+  return saved;
+}
+
 }  // namespace
 
 int WriteScreenshots(TfrmMain& window, const QString& outDir) {
@@ -157,6 +189,7 @@ int WriteScreenshots(TfrmMain& window, const QString& outDir) {
       written += ShootEditor(window, "lvGen", {3}, QDir(outDir).filePath(QStringLiteral("mode0-editor-general.png")));
       written += ShootEditor(window, "lvItems", {2, 3}, QDir(outDir).filePath(QStringLiteral("mode0-editor-items.png")));
       written += ShootOperations(window, tabs, outDir);
+      written += ShootImport(window, outDir, demoDir);
     }
   }
   return written;
