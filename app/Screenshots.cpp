@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "demo/DemoFiles.h"
+#include "exe/forms/ExeScreenshots.h"
 #include "exchange/GenExport.h"
 #include "exchange/Workbook.h"
 #include "exchange/forms/TfrmExcelToImp.h"
@@ -192,6 +193,7 @@ int WriteScreenshots(TfrmMain& window, const QString& outDir) {
       written += ShootImport(window, outDir, demoDir);
     }
   }
+  written += WriteExeScreenshots(window, outDir, demoDir);
   return written;
 }
 
