@@ -26,8 +26,10 @@ constexpr std::uint16_t kBof = 0x0809, kEof = 0x000A, kCodePage = 0x0042, kWindo
 // A record holds at most this many bytes of data; longer data go on in CONTINUE records.
 constexpr std::size_t kMaxRecordData = 8224;
 constexpr std::size_t kMaxRows = 65536, kMaxCols = 256;
-// Excel keeps at most this many characters in a cell.
-constexpr std::size_t kMaxCellChars = 32767;
+// A text cell is cut to what fits one record of the shared string table:
+// FreeXL misreads strings that run on into a CONTINUE record (LibreOffice and
+// Excel read them), and every text the program exports is far shorter.
+constexpr std::size_t kMaxCellChars = (kMaxRecordData - 3) / 2;
 // The cell format every cell uses: the first after the 15 style formats.
 constexpr std::uint16_t kCellXf = 15;
 

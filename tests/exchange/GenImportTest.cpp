@@ -345,3 +345,39 @@ INSTANTIATE_TEST_SUITE_P(EachKind, RoundTrip,
 
 }  // namespace
 }  // namespace corvane::test
+
+namespace corvane::test {
+namespace {
+
+TEST(GenImportLimits, A65536RowSheetAndA100000CharacterCell) {
+  TempDir dir;
+  Worksheet s;
+  s.SetText(0, 0, "编号");
+  s.SetText(1, 0, "名");
+  for (std::size_t r = 1; r < 65536; ++r) s.SetNumber(0, r, static_cast<double>(r - 1));
+  const std::string huge(100000, 'x');
+  s.SetText(1, 1, huge);
+  SaveWorkbook(s, dir / "big.xls");  // the cell is cut to the 4,110 characters of one record
+  EXPECT_THROW(SaveWorkbook(s, dir / "big.xlsx"), ExchangeError);  // the library refuses it
+  EXPECT_FALSE(std::filesystem::exists(dir / "big.xlsx"));
+  s.SetText(1, 1, std::string(32767, 'x'));
+  SaveWorkbook(s, dir / "big.xlsx");
+  for (const char* f : {"big.xls", "big.xlsx"}) {
+    SCOPED_TRACE(f);
+    auto list = SheetToImportList(ReadWorkbook(dir / f));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->rows.size(), 65535u);
+    SameAsListIds(*list);
+    for (ImportRow& r : list->rows) r.ticked = true;
+    auto m = BlankModel(0);
+    const ImportResult r = ImportGenerals(*list, ImportOptions::All(), *m, TestNames());
+    EXPECT_EQ(r.imported, 850);
+    EXPECT_EQ(r.invalidTargets, 65535 - 850);
+    EXPECT_EQ(r.namesCut, 1);
+    EXPECT_EQ(DecodeGameField(m->Lq7General[0].Name, 3, kCp), "xxxx");
+  }
+  EXPECT_EQ(ReadWorkbook(dir / "big.xls").At(1, 1), std::string(4110, 'x'));
+}
+
+}  // namespace
+}  // namespace corvane::test

@@ -78,9 +78,9 @@ TEST(Biff8, RecordsOfASmallSheet) {
   EXPECT_EQ(it->data, (Bytes{2, 0, 0, 0, 15, 0, 0, 0, 0, 0, 0, 0, 0x14, 0xC0}));
 }
 
-TEST(Biff8, LongSharedStringsGoOnInContinueRecords) {
-  // 3000 characters fit one record and start a new one; 5000 are split, and
-  // the part in the CONTINUE record starts with the string's option byte.
+TEST(Biff8, LongTextsStartNewContinueRecordsAndAreCutToOneRecord) {
+  // 3000 characters fit the record begun; the next 3000 start a CONTINUE
+  // record; 5000 are cut to the 4110 that fill one record, which starts another.
   Worksheet s;
   s.SetText(0, 0, std::string(3000, 'a'));
   s.SetText(1, 0, std::string(3000, 'b'));
@@ -93,12 +93,10 @@ TEST(Biff8, LongSharedStringsGoOnInContinueRecords) {
       sizes.push_back(r.data.size());
       starts.emplace_back(r.data.begin(), r.data.begin() + 3);
     }
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{8 + 6003, 6003, 8223}));
   ASSERT_EQ(starts.size(), 3u);
-  EXPECT_EQ(starts[1], (Bytes{0xB8, 0x0B, 1}));  // a new string: 3000 characters, UTF-16
-  EXPECT_EQ(starts[2], (Bytes{1, 'c', 0}));       // the rest of "c"
-  // SST: counts (8) + "a" string (3 + 6000); CONTINUE: "b" (6003) and the
-  // start of "c" (3 + 2 * 1109); CONTINUE: option byte and 3891 characters.
-  EXPECT_EQ(sizes, (std::vector<std::size_t>{6011, 8224, 1 + 2 * 3891}));
+  EXPECT_EQ(starts[1], (Bytes{0xB8, 0x0B, 1}));  // 3000 characters, UTF-16
+  EXPECT_EQ(starts[2], (Bytes{0x0E, 0x10, 1}));  // 4110 characters
 }
 
 TEST(XlsFile, ReadsBackWhatItWrote) {
