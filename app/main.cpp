@@ -14,6 +14,7 @@
 #include "core/Errors.h"
 #include "core/FileIo.h"
 #include "core/Settings.h"
+#include "demo/DemoExe.h"
 #include "demo/DemoFiles.h"
 #include "app/Screenshots.h"
 #include "ui/AppContext.h"
@@ -64,6 +65,8 @@ int main(int argc, char** argv) {
     try {
       demoFolder.emplace(QDir::temp().filePath(QStringLiteral("corvane-demo-XXXXXX")));
       toOpen = WriteDemo(*demoFolder);
+      // 打开岚川纪7Exe文件 starts in the demo folder, beside the two demo executables.
+      context.exePath = ToPath(demoFolder->path()) / demo::kDemoExeSmall;
     } catch (const std::exception& e) {
       prompt.Message(QStringLiteral("错误"), QString::fromUtf8(e.what()), Prompt::Icon::Error);
     }
@@ -73,7 +76,8 @@ int main(int argc, char** argv) {
   QTimer::singleShot(0, main, [&, toOpen] {
     for (const auto& w : context.loadInfo.warnings)
       prompt.Message(QStringLiteral("提示"), QString::fromStdString(w), Prompt::Icon::Information);
-    if (!toOpen.isEmpty()) main->OpenDataFile(toOpen);
+    if (toOpen.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive)) main->OpenExe(toOpen);
+    else if (!toOpen.isEmpty()) main->OpenDataFile(toOpen);
   });
   return app.exec();
 }
