@@ -287,7 +287,12 @@ ExeWriteResult WriteExeData(ExeData& exe, const fs::path& file, std::int64_t off
   // is another file, and a small file read as such has no markers to write.
   if (size != exe.size)
     throw DataFileError("程序文件在打开后已被替换或改动，请重新打开后再修改：" + PathText(file));
-  { InPlaceWriter probe(file, size); }  // refuse a read-only file before any backup is made
+  // A file whose mode lets nobody write it is read-only for the super-user too;
+  // refused before any backup is made.
+  const fs::perms perms = fs::status(file, ec).permissions();
+  if (!ec && (perms & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) == fs::perms::none)
+    throw DataFileError("文件为只读，无法写入：" + PathText(file));
+  { InPlaceWriter probe(file, size); }
   ExeWriteResult result;
   result.backupMade = backup && EnsureExeBackup(file);
 

@@ -282,12 +282,9 @@ TEST(ExeWrite, RefusedWritesLeaveEveryFileAsItWas) {
   // Read-only.
   fs::permissions(f.path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
-  const bool stillWritable = std::fstream(f.path(), std::ios::binary | std::ios::in | std::ios::out).is_open();
-  if (!stillWritable) {  // the super-user writes anyway
-    EXPECT_THROW((void)WriteExeData(*exe, f.path(), 0x3E8750), DataFileError);
-    EXPECT_EQ(test::ReadBytes(f.path()), before);
-    EXPECT_FALSE(fs::exists(ExeBackupPath(f.path())));
-  }
+  EXPECT_THROW((void)WriteExeData(*exe, f.path(), 0x3E8750), DataFileError);
+  EXPECT_EQ(test::ReadBytes(f.path()), before);
+  EXPECT_FALSE(fs::exists(ExeBackupPath(f.path())));
   fs::permissions(f.path(), fs::perms::owner_write, fs::perm_options::add);
 
   // Replaced by a file of another size.

@@ -220,6 +220,38 @@ TEST_F(ExeFormsTest, FailedSaveShowsTheErrorAndKeepsSaveEnabled) {
   EXPECT_FALSE(fs::exists(dir / "tev07pk.exe.bak"));
 }
 
+TEST_F(ExeFormsTest, ReadOnlyExecutableIsNotWrittenAndSaveStaysEnabled) {
+  OpenExe();
+  const fs::path exe = dir / demo::kDemoExeSmall;
+  const Bytes before = test::ReadBytes(exe);
+  app.exe->Lq7CityAscription[0].CityID = 40;
+  window->SetChanged(true);
+  fs::permissions(exe, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  Action("mniSave")->trigger();
+  ASSERT_EQ(prompt.messages().size(), 1u);
+  EXPECT_TRUE(prompt.messages()[0].text.startsWith(QStringLiteral("DataFileError:")));
+  EXPECT_TRUE(SaveEnabled());
+  EXPECT_EQ(test::ReadBytes(exe), before);
+  EXPECT_FALSE(fs::exists(dir / "tev07pk.exe.bak"));
+}
+
+TEST_F(ExeFormsTest, MalformedDefaultsPackageIsRefusedAndTheTablesStay) {
+  OpenExe();
+  test::WriteBytes(dir / "bad.morvcm", Bytes{'<', 'x'});
+  app.exe->Lq7CityMove[0].lpArr[1] = 77;
+  prompt.ChooseFile(Q(dir / "bad.morvcm"));
+  Trigger("mniBackCode", [](QWidget* d) {
+    Child<QPushButton>(d, "btnDefaults")->click();
+    EXPECT_TRUE(Child<QLabel>(d, "lblSource")->text().contains(QStringLiteral("首次打开时的数据")));
+    Child<QPushButton>(d, "btnCancel")->click();
+  });
+  EXPECT_EQ(prompt.messages().size(), 1u);
+  EXPECT_EQ(prompt.messages()[0].caption, QStringLiteral("错误"));
+  EXPECT_EQ(app.exe->Lq7CityMove[0].lpArr[1], 77);
+  EXPECT_FALSE(SaveEnabled());
+}
+
 TEST_F(ExeFormsTest, DistanceCommandsAskComputeAndReport) {
   OpenExe();
   app.exe->Lq7CityDistance[0].lpArr[1] = 99;
