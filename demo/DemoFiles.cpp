@@ -1,6 +1,7 @@
 #include "demo/DemoFiles.h"
 
 #include "demo/DemoExe.h"
+#include "demo/DemoFace.h"
 
 #include <array>
 #include <cstring>
@@ -502,6 +503,7 @@ std::vector<std::filesystem::path> WriteDemoFiles(const std::filesystem::path& d
     WriteFileSafely(paths.back(), f.bytes);
   }
   for (const auto& exe : WriteDemoExes(dir)) paths.push_back(exe);
+  for (const auto& face : WriteDemoFaceFiles(dir)) paths.push_back(face);
   return paths;
 }
 
