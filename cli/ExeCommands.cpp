@@ -34,7 +34,8 @@ std::optional<ExeData> LoadOrSay(const std::string& file) {
 // its reference scenario, or their own numbers.
 NameSources ExeNames(const ExeOptions& o) {
   NameSources names;
-  const LoadInfo info = GetLoadInfo(o.settings, names, o.codePageGiven ? std::optional<int>(o.cp.system) : std::nullopt);
+  const LoadInfo info =
+      GetLoadInfo(o.settings, names, o.codePageGiven ? std::optional<int>(o.cp.system) : std::nullopt);
   for (const auto& w : info.warnings) std::fprintf(stderr, "corvane-cli: %s\n", w.c_str());
   if (!info.ini.SecFile.empty()) {
     try {
@@ -56,8 +57,8 @@ bool LooksLikeExe(const std::string& file) {
 }
 
 bool IsExeListKind(const std::string& kind) {
-  for (const char* k : {"texts", "near", "distance", "techdistance", "move", "ascription", "rewards", "ui", "markers",
-                        "patches"})
+  for (const char* k :
+       {"texts", "near", "distance", "techdistance", "move", "ascription", "rewards", "ui", "markers", "patches"})
     if (kind == k) return true;
   return false;
 }
@@ -96,16 +97,26 @@ int ExeList(const ExeOptions& o, const std::string& kind, const std::string& fil
     return 1;
   }
   const NameSources names = ExeNames(o);
-  if (kind == "texts") PrintTable(TextToLst(*exe, names.cp));
-  else if (kind == "near") PrintTable(CityNearToLst(*exe, names));
-  else if (kind == "distance") PrintTable(CityDistanceToLst(exe->Lq7CityDistance, names));
-  else if (kind == "techdistance") PrintTable(CityDistanceToLst(exe->Lq7CityTechDistance, names));
-  else if (kind == "move") PrintTable(CityMoveToLst(*exe, names));
-  else if (kind == "ascription") PrintTable(CityAscriptionToLst(*exe, names));
-  else if (kind == "rewards") PrintTable(ItemGenToLst(*exe, names));
-  else if (kind == "ui") PrintTable(MenuToLst(*exe));
-  else if (kind == "markers") PrintTable(PowerUIToLst(*exe, names));
-  else PrintTable(PatchesToLst(*exe));
+  if (kind == "texts")
+    PrintTable(TextToLst(*exe, names.cp));
+  else if (kind == "near")
+    PrintTable(CityNearToLst(*exe, names));
+  else if (kind == "distance")
+    PrintTable(CityDistanceToLst(exe->Lq7CityDistance, names));
+  else if (kind == "techdistance")
+    PrintTable(CityDistanceToLst(exe->Lq7CityTechDistance, names));
+  else if (kind == "move")
+    PrintTable(CityMoveToLst(*exe, names));
+  else if (kind == "ascription")
+    PrintTable(CityAscriptionToLst(*exe, names));
+  else if (kind == "rewards")
+    PrintTable(ItemGenToLst(*exe, names));
+  else if (kind == "ui")
+    PrintTable(MenuToLst(*exe));
+  else if (kind == "markers")
+    PrintTable(PowerUIToLst(*exe, names));
+  else
+    PrintTable(PatchesToLst(*exe));
   return 0;
 }
 
@@ -145,7 +156,8 @@ int ExePackage(const ExeOptions& o, const std::vector<std::string>& args) {
         const std::string name = list.substr(at, comma - at);
         bool known = false;
         for (int t = 0; t < kBaseTableCount; ++t)
-          if (name == kBaseTables[static_cast<std::size_t>(t)].option) chosen[static_cast<std::size_t>(t)] = known = true;
+          if (name == kBaseTables[static_cast<std::size_t>(t)].option)
+            chosen[static_cast<std::size_t>(t)] = known = true;
         if (!known) {
           std::fprintf(stderr, "corvane-cli: unknown table '%s' (near, distance, techdistance, move, ascription)\n",
                        name.c_str());

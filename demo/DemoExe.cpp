@@ -28,8 +28,12 @@ void FillBaseGraph(ExeData& exe) {
     for (auto& e : rec.CityNear) e = TLq7_CityNearItem{255, 255, 255, 255, 65535, 65535};
   const auto link = [&](int from, int slot, int to, std::uint16_t x, std::uint16_t y) {
     exe.Lq7CityNear[static_cast<std::size_t>(from)].CityNear[slot] =
-        TLq7_CityNearItem{static_cast<std::uint8_t>(to), static_cast<std::uint8_t>(from % 7),
-                          static_cast<std::uint8_t>(to % 5), 255, x, y};
+        TLq7_CityNearItem{static_cast<std::uint8_t>(to),
+                          static_cast<std::uint8_t>(from % 7),
+                          static_cast<std::uint8_t>(to % 5),
+                          255,
+                          x,
+                          y};
   };
   constexpr int kIsolated = 86;
   for (int i = 0; i < kIsolated; ++i) {
@@ -37,7 +41,7 @@ void FillBaseGraph(ExeData& exe) {
     const int prev = (i + kIsolated - 1) % kIsolated;
     link(i, 0, next, static_cast<std::uint16_t>(300 + i), static_cast<std::uint16_t>(400 + i));
     if (i % 9 != 4) link(i, 1, prev, static_cast<std::uint16_t>(300 + i), 65535);  // some links one way only
-    if (i % 10 == 0) link(i, 2, (i + 20) % kIsolated, 150, 40);                     // a 难所 shortcut
+    if (i % 10 == 0) link(i, 2, (i + 20) % kIsolated, 150, 40);                    // a 难所 shortcut
   }
   CalcCityDistance(exe.Lq7CityNear, exe.Lq7CityDistance, kExeBaseCount - 1, 0);
   CalcCityDistance(exe.Lq7CityNear, exe.Lq7CityTechDistance, kExeBaseCount - 1, 1);
@@ -51,8 +55,9 @@ void FillBaseGraph(ExeData& exe) {
   }
   CalcCityMove(cities, exe.Lq7CityMove);
   for (int i = 0; i < kExeBaseCount; ++i)
-    exe.Lq7CityAscription[static_cast<std::size_t>(i)].CityID =
-        i < kExeCityCount ? static_cast<std::uint8_t>(i) : i == kIsolated ? 255 : static_cast<std::uint8_t>(i % 42);
+    exe.Lq7CityAscription[static_cast<std::size_t>(i)].CityID = i < kExeCityCount ? static_cast<std::uint8_t>(i)
+                                                                : i == kIsolated  ? 255
+                                                                                  : static_cast<std::uint8_t>(i % 42);
 }
 
 void FillRewardsAndUi(ExeData& exe) {
@@ -78,7 +83,8 @@ void FillRewardsAndUi(ExeData& exe) {
 
 // 3484 texts, each followed by two to five NUL bytes.
 Bytes TextTable() {
-  static const char* const kWords[] = {"演示文本", "虚构都市", "行军", "粮草不足", "军师献策", "连环计", "鬱林", "穀仓"};
+  static const char* const kWords[] = {"演示文本", "虚构都市", "行军", "粮草不足",
+                                       "军师献策", "连环计",   "鬱林", "穀仓"};
   Bytes out;
   for (int k = 0; k < kExeTextSlots; ++k) {
     std::string text = std::string(kWords[k % 8]) + std::to_string(k);
@@ -158,8 +164,8 @@ void WriteDemoExe(const fs::path& file, bool large) {
       w.At(MarkerOperandOffset(g), RecordBytes(address));
       const int count = kShippedMarkerCounts[static_cast<std::size_t>(g)];
       w.At(static_cast<std::int64_t>(address) - kExeImageBase,
-           RecordBytes(exe.Lq7PowerUI).subspan(static_cast<std::size_t>(g) * kPowerUIGroupSize * 20,
-                                               static_cast<std::size_t>(count) * 20));
+           RecordBytes(exe.Lq7PowerUI)
+               .subspan(static_cast<std::size_t>(g) * kPowerUIGroupSize * 20, static_cast<std::size_t>(count) * 20));
       address += static_cast<std::uint32_t>(count) * 20;
     }
     w.At(static_cast<std::int64_t>(exe.size) - 4, std::array<std::uint8_t, 4>{0x45, 0x4E, 0x44, 0x21});

@@ -30,9 +30,12 @@ std::optional<Bytes> ParseHexBytes(std::string_view text) {
   int hi = -1;
   for (char c : text) {
     int v;
-    if (c >= '0' && c <= '9') v = c - '0';
-    else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+    if (c >= '0' && c <= '9')
+      v = c - '0';
+    else if (c >= 'A' && c <= 'F')
+      v = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f')
+      v = c - 'a' + 10;
     else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
       if (hi >= 0) return std::nullopt;  // a lone digit
       continue;
@@ -56,11 +59,16 @@ constexpr std::size_t kAllTablesBytes = 4872 + 7569 + 7569 + 1764 + 87;
 
 std::span<std::uint8_t> BaseTableBytes(ExeData& exe, int table) {
   switch (table) {
-    case kBaseNear: return RecordBytes(exe.Lq7CityNear);
-    case kBaseDistance: return RecordBytes(exe.Lq7CityDistance);
-    case kBaseTechDistance: return RecordBytes(exe.Lq7CityTechDistance);
-    case kBaseMove: return RecordBytes(exe.Lq7CityMove);
-    default: return RecordBytes(exe.Lq7CityAscription);
+    case kBaseNear:
+      return RecordBytes(exe.Lq7CityNear);
+    case kBaseDistance:
+      return RecordBytes(exe.Lq7CityDistance);
+    case kBaseTechDistance:
+      return RecordBytes(exe.Lq7CityTechDistance);
+    case kBaseMove:
+      return RecordBytes(exe.Lq7CityMove);
+    default:
+      return RecordBytes(exe.Lq7CityAscription);
   }
 }
 std::span<const std::uint8_t> BaseTableBytes(const ExeData& exe, int table) {
@@ -104,7 +112,8 @@ std::string BasePackageText(const ExeData& exe, const BaseDefaults& defaults, co
   for (int t = 0; t < kBaseTableCount; ++t) {
     if (!chosen[static_cast<std::size_t>(t)]) continue;
     const BaseTableDef& def = kBaseTables[static_cast<std::size_t>(t)];
-    if (!defaults.has(t)) throw std::runtime_error(std::string("没有“") + def.caption + "”的游戏默认数据，无法生成还原代码。");
+    if (!defaults.has(t))
+      throw std::runtime_error(std::string("没有“") + def.caption + "”的游戏默认数据，无法生成还原代码。");
     line("\t\t\t\t<Code>");
     line(std::string("\t\t\t\t\t<Description>") + def.caption + "</Description>");
     line("\t\t\t\t\t<Address>" + Hex8(VirtualAddress(def)) + "</Address><!--长度:" + std::to_string(def.size) + "-->");
@@ -127,8 +136,10 @@ BaseDefaults ReadPackageDefaults(const fs::path& package) {
   const Bytes bytes = ReadFileBytes(package, 16u << 20);
   pugi::xml_document doc;
   // Only the addresses and hex codes are read, so the declared GB2312 need not be decoded.
-  const pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
-  if (!parsed) throw std::runtime_error("自定义包格式错误（" + std::string(parsed.description()) + "）：" + PathText(package));
+  const pugi::xml_parse_result parsed =
+      doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
+  if (!parsed)
+    throw std::runtime_error("自定义包格式错误（" + std::string(parsed.description()) + "）：" + PathText(package));
   const pugi::xml_node root = doc.child("CustomModifyPackage");
   if (!root) throw std::runtime_error("不是Morv自定义包：" + PathText(package));
   BaseDefaults d;
@@ -221,8 +232,8 @@ BaseDefaults FindBaseDefaults(const fs::path& exeFile, const fs::path& storeDir,
         std::size_t at = 0;
         for (int t = 0; t < kBaseTableCount; ++t) {
           const std::size_t n = kBaseTables[static_cast<std::size_t>(t)].size;
-          d.tables[static_cast<std::size_t>(t)] = Bytes(all.begin() + static_cast<std::ptrdiff_t>(at),
-                                                        all.begin() + static_cast<std::ptrdiff_t>(at + n));
+          d.tables[static_cast<std::size_t>(t)] =
+              Bytes(all.begin() + static_cast<std::ptrdiff_t>(at), all.begin() + static_cast<std::ptrdiff_t>(at + n));
           at += n;
         }
         return d;

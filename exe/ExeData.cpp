@@ -22,8 +22,7 @@ class BoundedReader {
  public:
   explicit BoundedReader(const fs::path& file) {
     std::error_code ec;
-    if (!fs::is_regular_file(file, ec))
-      throw DataFileError("无法读取文件（不存在或不是普通文件）：" + PathText(file));
+    if (!fs::is_regular_file(file, ec)) throw DataFileError("无法读取文件（不存在或不是普通文件）：" + PathText(file));
     in_.open(file, std::ios::binary);
     if (!in_) throw DataFileError("无法打开文件：" + PathText(file));
     in_.seekg(0, std::ios::end);
@@ -37,8 +36,8 @@ class BoundedReader {
   /// Fills `out` from `offset` as far as the file goes; returns the bytes read.
   std::size_t ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
     if (offset < 0 || static_cast<std::uint64_t>(offset) >= size_) return 0;
-    const std::size_t n = static_cast<std::size_t>(
-        std::min<std::uint64_t>(out.size(), size_ - static_cast<std::uint64_t>(offset)));
+    const std::size_t n =
+        static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), size_ - static_cast<std::uint64_t>(offset)));
     in_.clear();
     in_.seekg(offset);
     in_.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(n));
@@ -100,14 +99,15 @@ void ReadMarkers(ExeData& exe, BoundedReader& r) {
     for (int g = 0; g < kPowerUIGroups; ++g) {
       r.ReadAt(MarkerOperandOffset(g), op);
       const std::int64_t at = static_cast<std::int64_t>(U32At(op, 0)) - kExeImageBase;
-      auto group = RecordBytes(exe.Lq7PowerUI).subspan(static_cast<std::size_t>(g) * kPowerUIGroupSize * 20,
-                                                      static_cast<std::size_t>(kShippedMarkerCounts[g]) * 20);
+      auto group = RecordBytes(exe.Lq7PowerUI)
+                       .subspan(static_cast<std::size_t>(g) * kPowerUIGroupSize * 20,
+                                static_cast<std::size_t>(kShippedMarkerCounts[g]) * 20);
       r.ReadAt(at, group);
     }
   } else {
     for (int g = 0; g < kPowerUIGroups; ++g) {
-      auto group = RecordBytes(exe.Lq7PowerUI).subspan(static_cast<std::size_t>(g) * kPowerUIGroupSize * 20,
-                                                      kPowerUIGroupSize * 20);
+      auto group = RecordBytes(exe.Lq7PowerUI)
+                       .subspan(static_cast<std::size_t>(g) * kPowerUIGroupSize * 20, kPowerUIGroupSize * 20);
       r.ReadAt(kRelocatedMarkers + kRelocatedGroupBytes * g, group);
     }
   }
@@ -122,8 +122,8 @@ class InPlaceWriter {
   }
   void WriteAt(std::int64_t offset, ByteView bytes) {
     if (offset < 0 || static_cast<std::uint64_t>(offset) >= size_) return;
-    const std::size_t n = static_cast<std::size_t>(
-        std::min<std::uint64_t>(bytes.size(), size_ - static_cast<std::uint64_t>(offset)));
+    const std::size_t n =
+        static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), size_ - static_cast<std::uint64_t>(offset)));
     io_.seekp(offset);
     io_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(n));
     if (!io_) throw DataFileError("写入文件时出错：" + PathText(file_));
@@ -162,8 +162,8 @@ std::vector<ExeBlock> ExeBlocks(ExeData& exe) {
   exe.Lq7MemuInfo.resize(kMemuInfoCount);
   constexpr std::int64_t kMenuOffsets[kMemuInfoCount] = {0x4AB788, 0x4AB798, 0x4A6D80, 0x4AB058, 0x4AB228};
   for (int i = 0; i < kMemuInfoCount; ++i)
-    blocks.push_back({"UI列表", kMenuOffsets[i], RecordBytes(exe.Lq7MemuInfo[static_cast<std::size_t>(i)]),
-                      BlockWhen::LargeFile});
+    blocks.push_back(
+        {"UI列表", kMenuOffsets[i], RecordBytes(exe.Lq7MemuInfo[static_cast<std::size_t>(i)]), BlockWhen::LargeFile});
   return blocks;
 }
 
@@ -285,8 +285,7 @@ ExeWriteResult WriteExeData(ExeData& exe, const fs::path& file, std::int64_t off
   if (ec) throw DataFileError("无法读取文件：" + PathText(file));
   // The tables were placed for the file that was read; a file of another size
   // is another file, and a small file read as such has no markers to write.
-  if (size != exe.size)
-    throw DataFileError("程序文件在打开后已被替换或改动，请重新打开后再修改：" + PathText(file));
+  if (size != exe.size) throw DataFileError("程序文件在打开后已被替换或改动，请重新打开后再修改：" + PathText(file));
   // A file whose mode lets nobody write it is read-only for the super-user too;
   // refused before any backup is made.
   const fs::perms perms = fs::status(file, ec).permissions();

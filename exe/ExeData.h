@@ -50,8 +50,8 @@ inline constexpr std::array<PatchBlock, 8> kPatchBlocks{{{0x0898FD, 3},
                                                          {0x1463B0, 6}}};
 
 struct ExeData {
-  std::filesystem::path path;  ///< the executable as opened
-  std::uint64_t size = 0;      ///< its size when it was read
+  std::filesystem::path path;                ///< the executable as opened
+  std::uint64_t size = 0;                    ///< its size when it was read
   std::int64_t textOffset = kExeTextOffset;  ///< the text table offset it was read with
   /// File offset of slot 0: the text table offset, past any NUL bytes it starts with.
   std::int64_t textBase = kExeTextOffset;

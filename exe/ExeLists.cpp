@@ -143,13 +143,17 @@ ListTable MenuToLst(const ExeData& exe) {
 
 ListTable PowerUIToLst(const ExeData& exe, const NameSources& names) {
   ListTable t;
-  t.columns = {Number("编号"), Text("君主"),   Number("势力颜色"), Number("坐标X"),
+  t.columns = {Number("编号"),  Text("君主"),   Number("势力颜色"), Number("坐标X"),
                Number("坐标Y"), Number("lp16"), Number("剧本")};
   for (std::size_t i = 0; i < exe.Lq7PowerUI.size(); ++i) {
     const TLq7_PowerUI& p = exe.Lq7PowerUI[i];
     ListRow r = Row(i);
-    r.subItems = {NameOrNumber(names.GenNameList, p.GenID, true), std::to_string(p.PowerColor), std::to_string(p.X),
-                  std::to_string(p.Y), std::to_string(p.lp16), std::to_string(i / kPowerUIGroupSize)};
+    r.subItems = {NameOrNumber(names.GenNameList, p.GenID, true),
+                  std::to_string(p.PowerColor),
+                  std::to_string(p.X),
+                  std::to_string(p.Y),
+                  std::to_string(p.lp16),
+                  std::to_string(i / kPowerUIGroupSize)};
     t.rows.push_back(std::move(r));
   }
   return t;
@@ -162,8 +166,9 @@ ListTable PatchesToLst(const ExeData& exe) {
     const PatchSwitch& s = kPatchSwitches[i];
     const PatchBlock& b = kPatchBlocks[static_cast<std::size_t>(s.block)];
     ListRow r = Row(i);
-    r.subItems = {s.caption, PatchStateText(GetPatchState(exe, static_cast<int>(i))), SlotOffsetText(b.offset),
-                  HexBytes(std::span(exe.patchBytes[static_cast<std::size_t>(s.block)]).first(static_cast<std::size_t>(b.size)))};
+    r.subItems = {
+        s.caption, PatchStateText(GetPatchState(exe, static_cast<int>(i))), SlotOffsetText(b.offset),
+        HexBytes(std::span(exe.patchBytes[static_cast<std::size_t>(s.block)]).first(static_cast<std::size_t>(b.size)))};
     t.rows.push_back(std::move(r));
   }
   return t;

@@ -82,7 +82,7 @@ static_assert(offsetof(TLq7_PowerUI, lp16) == 16);
 
 /// One text slot: the text followed by NUL bytes up to where the next text begins.
 struct TLq7Text {
-  std::uint16_t Len = 0;          ///< slot size in bytes
+  std::uint16_t Len = 0;           ///< slot size in bytes
   std::vector<std::uint8_t> Text;  ///< exactly Len bytes
 };
 using TLq7TextLen = std::vector<std::uint16_t>;

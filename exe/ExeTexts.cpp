@@ -89,8 +89,8 @@ std::string TitleText(const TLq7Title& title, bool asBig5) {
 }
 
 void StoreTitle(TLq7Title& title, std::string_view text, bool simplified) {
-  const Bytes bytes = CrLfToLf(simplified ? Utf8ToCodePage(936, ToSimplified(text))
-                                          : Utf8ToCodePage(950, ToTraditional(text)));
+  const Bytes bytes =
+      CrLfToLf(simplified ? Utf8ToCodePage(936, ToSimplified(text)) : Utf8ToCodePage(950, ToTraditional(text)));
   StoreField(title.Title, bytes, 19);
 }
 
@@ -133,9 +133,12 @@ int RestorePatchBlocks(ExeData& exe) {
 
 const char* PatchStateText(PatchState s) {
   switch (s) {
-    case PatchState::Off: return "关";
-    case PatchState::On: return "开";
-    default: return "未知";
+    case PatchState::Off:
+      return "关";
+    case PatchState::On:
+      return "开";
+    default:
+      return "未知";
   }
 }
 
@@ -152,7 +155,8 @@ std::optional<ExeTextSource> ReadExeTexts(const std::filesystem::path& file) {
 int CopyExeTexts(ExeData& exe, const ExeTextSource& src, const std::vector<int>& slots, bool title, bool savePath) {
   int copied = 0;
   for (int k : slots) {
-    if (k < 0 || static_cast<std::size_t>(k) >= exe.Lq7TextArr.size() || static_cast<std::size_t>(k) >= src.texts.size())
+    if (k < 0 || static_cast<std::size_t>(k) >= exe.Lq7TextArr.size() ||
+        static_cast<std::size_t>(k) >= src.texts.size())
       continue;
     TLq7Text& dst = exe.Lq7TextArr[static_cast<std::size_t>(k)];
     const TLq7Text& from = src.texts[static_cast<std::size_t>(k)];

@@ -95,8 +95,7 @@ bool ExeMode::Save() {
   try {
     const ExeWriteResult r = WriteExeData(*app_.exe, app_.exePath, kExeTextOffset);
     QString text = QStringLiteral("修改EXE保存成功！！！");
-    if (r.backupMade)
-      text += QStringLiteral("\n首次保存前已备份原程序：") + Q(PathText(ExeBackupPath(app_.exePath)));
+    if (r.backupMade) text += QStringLiteral("\n首次保存前已备份原程序：") + Q(PathText(ExeBackupPath(app_.exePath)));
     prompt_.Message(QStringLiteral("提示"), text, Prompt::Icon::Information);
     main_.SetChanged(false);
     return true;
@@ -145,8 +144,10 @@ bool ExeMode::Edit(ListView& list) {
       if (!ValidContext(context, exe.Lq7TextArr.size())) return false;
       std::vector<int> indexes{context.CurRecIndex};
       for (int r : context.SelRecList)
-        if (r != context.CurRecIndex && r >= 0 && static_cast<std::size_t>(r) < exe.Lq7TextArr.size()) indexes.push_back(r);
-      TfrmInfoEdit dialog(exe, names.cp, indexes, Q(std::to_string(context.CurRecIndex)), prompt_, app_.searchRule, &main_);
+        if (r != context.CurRecIndex && r >= 0 && static_cast<std::size_t>(r) < exe.Lq7TextArr.size())
+          indexes.push_back(r);
+      TfrmInfoEdit dialog(exe, names.cp, indexes, Q(std::to_string(context.CurRecIndex)), prompt_, app_.searchRule,
+                          &main_);
       if (dialog.exec() != QDialog::Accepted) return false;
       RefreshSelected(list, context, TextToLst(exe, names.cp));
       return true;
@@ -178,7 +179,8 @@ bool ExeMode::Edit(ListView& list) {
     case kTagPowerUI:
       if (!ValidContext(context, kPowerUICount)) return false;
       return run(TfrmPowerUIInfo(exe.Lq7PowerUI, names, context, &main_), 0, [&] { return PowerUIToLst(exe, names); });
-    default: return false;
+    default:
+      return false;
   }
 }
 

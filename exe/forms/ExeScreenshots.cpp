@@ -51,7 +51,8 @@ int ShootTabs(TfrmMain& window, QTabWidget* tabs, const QString& outDir) {
   for (int i = 0; i < tabs->count(); ++i) {
     if (!tabs->isTabVisible(i)) continue;
     tabs->setCurrentIndex(i);
-    written += Save(window, outDir, QStringLiteral("mode254-exe-") + tabs->widget(i)->objectName() + QStringLiteral(".png"));
+    written +=
+        Save(window, outDir, QStringLiteral("mode254-exe-") + tabs->widget(i)->objectName() + QStringLiteral(".png"));
   }
   return written;
 }
@@ -70,8 +71,9 @@ int WriteExeScreenshots(TfrmMain& window, const QString& outDir, const std::file
   const struct {
     const char* list;
     int row;
-  } editors[] = {{"lvText", 0},         {"lvCityNear", 0}, {"lvCityDistance", 3}, {"lvCityMove", 3},
-                 {"lvCityAscription", 50}, {"lvItemGen", 5}, {"lvMenu", 0},         {"lvPowerUI", 1}};
+  } editors[] = {{"lvText", 0},     {"lvCityNear", 0},        {"lvCityDistance", 3},
+                 {"lvCityMove", 3}, {"lvCityAscription", 50}, {"lvItemGen", 5},
+                 {"lvMenu", 0},     {"lvPowerUI", 1}};
   for (const auto& e : editors) {
     ListView* list = window.List(e.list);
     if (!list || list->rowCount() <= e.row) continue;
@@ -79,8 +81,8 @@ int WriteExeScreenshots(TfrmMain& window, const QString& outDir, const std::file
     written += ShootDialog([&] { emit list->doubleClicked(list->model()->index(e.row, 0)); }, outDir,
                            QStringLiteral("mode254-editor-") + QString::fromUtf8(e.list + 2) + QStringLiteral(".png"));
   }
-  for (const char* item : {"mniGameTitle", "mniSavePath", "mniExePath", "mniCustonCode", "mniBackCode",
-                           "mniCalcCityMove"}) {
+  for (const char* item :
+       {"mniGameTitle", "mniSavePath", "mniExePath", "mniCustonCode", "mniBackCode", "mniCalcCityMove"}) {
     QAction* a = window.findChild<QAction*>(QString::fromUtf8(item));
     if (!a) continue;
     written += ShootDialog([a] { a->trigger(); }, outDir,

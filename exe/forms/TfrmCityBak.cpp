@@ -29,7 +29,8 @@ TfrmCityBak::TfrmCityBak(ExeData& exe, BaseDefaults defaults, Prompt& prompt, QW
 }
 
 void TfrmCityBak::btnOKClick() {
-  if (prompt_.AskOkCancel(QStringLiteral("提示"), QStringLiteral("是否还原据点相关数据？"), Prompt::Icon::Information)) {
+  if (prompt_.AskOkCancel(QStringLiteral("提示"), QStringLiteral("是否还原据点相关数据？"),
+                          Prompt::Icon::Information)) {
     try {
       RestoreBaseTables(exe_, defaults_, choice_.Chosen());
     } catch (const std::exception& e) {

@@ -29,7 +29,8 @@ TfrmCityNear::TfrmCityNear(std::array<TLq7_CityNear, kExeBaseCount>& table, cons
       QLineEdit* edit = NumberEdit(("edt" + p + suffix[f]).constData(), true, true);
       edit->setFixedWidth(56);
       AddField(grid, k, f + 1, QString::fromUtf8(labels[f]), edit);
-      bindings_.Number(edit, fields[static_cast<std::size_t>(k)][static_cast<std::size_t>(f + 1)], 0, f < 3 ? 255 : 65535);
+      bindings_.Number(edit, fields[static_cast<std::size_t>(k)][static_cast<std::size_t>(f + 1)], 0,
+                       f < 3 ? 255 : 65535);
     }
   }
   body()->addLayout(grid);

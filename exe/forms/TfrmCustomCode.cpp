@@ -37,7 +37,8 @@ void TfrmCustomCode::btnOKClick() {
   QString name = *file;
   if (!name.contains(QLatin1Char('.'))) name += QStringLiteral(".morvcm");
   try {
-    WriteFileSafely(std::filesystem::path(name.toStdU16String()), MakeBasePackage(exe_, defaults_, choice_.Chosen(), cp_));
+    WriteFileSafely(std::filesystem::path(name.toStdU16String()),
+                    MakeBasePackage(exe_, defaults_, choice_.Chosen(), cp_));
   } catch (const std::exception& e) {
     prompt_.Message(QStringLiteral("错误"), QString::fromStdString(e.what()), Prompt::Icon::Error);
     return;

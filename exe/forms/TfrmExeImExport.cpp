@@ -80,7 +80,8 @@ void TfrmExeImExport::ChooseFile(const QString& path) {
   t.columns.insert(t.columns.begin() + 4, ListColumn{"备注", kColText, 0});
   for (std::size_t k = 0; k < t.rows.size(); ++k) {
     std::string note;
-    if (k >= exe_.Lq7TextArr.size()) note = "本程序无此文本";
+    if (k >= exe_.Lq7TextArr.size())
+      note = "本程序无此文本";
     else if (exe_.Lq7TextArr[k].Len != source_->texts[k].Len)
       note = "长度不同（本程序" + std::to_string(static_cast<int>(exe_.Lq7TextArr[k].Len) - 2) + "）";
     t.rows[k].subItems.insert(t.rows[k].subItems.begin() + 3, note);
@@ -95,7 +96,8 @@ void TfrmExeImExport::btnOKClick() {
   if (!source_) return;
   std::vector<int> ticked;
   for (int row = 0; row < list_->rowCount(); ++row)
-    if (list_->listModel()->isChecked(row)) ticked.push_back(std::stoi(list_->table().rows[static_cast<std::size_t>(row)].caption));
+    if (list_->listModel()->isChecked(row))
+      ticked.push_back(std::stoi(list_->table().rows[static_cast<std::size_t>(row)].caption));
   (void)CopyExeTexts(exe_, *source_, ticked, chkGameT_->isChecked(), chkSavePath_->isChecked());
   accept();
 }

@@ -19,7 +19,8 @@ class TfrmExeImExport final : public QDialog {
   Q_OBJECT
 
  public:
-  TfrmExeImExport(ExeData& exe, const CodePages& cp, Prompt& prompt, TSearchRule& searchRule, QWidget* parent = nullptr);
+  TfrmExeImExport(ExeData& exe, const CodePages& cp, Prompt& prompt, TSearchRule& searchRule,
+                  QWidget* parent = nullptr);
 
   /// Reads the chosen file and fills the list (what 选择文件 does after its dialog).
   void ChooseFile(const QString& path);

@@ -68,7 +68,8 @@ void TfrmGameTitle::ShowStored(bool asBig5) {
 }
 
 void TfrmGameTitle::UpdateCounter() {
-  const int count = static_cast<int>(Utf8ToCodePage(chkJF_->isChecked() ? 936 : 950, edtText_->text().toStdString()).size());
+  const int count =
+      static_cast<int>(Utf8ToCodePage(chkJF_->isChecked() ? 936 : 950, edtText_->text().toStdString()).size());
   lblHint_->setText(count < 20 ? QStringLiteral("提示：当前使用的字节数：%1").arg(count)
                                : QStringLiteral("提示：当前使用的字节数：%1，超出字节：%2").arg(count).arg(count - 19));
 }

@@ -9,7 +9,9 @@ namespace corvane {
 
 TfrmItemGen::TfrmItemGen(std::array<TLq7_ItemGen, kItemGenCount>& table, const NameSources& names,
                          EditorContext context, QWidget* parent)
-    : RecordEditorBase("frmItemGen", QStringLiteral("AI宝物赏赐"), parent), table_(table), context_(std::move(context)) {
+    : RecordEditorBase("frmItemGen", QStringLiteral("AI宝物赏赐"), parent),
+      table_(table),
+      context_(std::move(context)) {
   QComboBox* cbbGenID = ComboBox("cbbGenID", NumberedItems(names.GenNameList, true), true);
   QComboBox* cbbItemID = ComboBox("cbbItemID", NumberedItems(names.ItemNameList, true), true);
   auto* grid = new QGridLayout;

@@ -6,7 +6,9 @@
 namespace corvane {
 
 TfrmMenuInfo::TfrmMenuInfo(std::vector<TLq7_MemuInfo>& table, EditorContext context, QWidget* parent)
-    : RecordEditorBase("frmMenuInfo", QStringLiteral("UI列表调整"), parent), table_(table), context_(std::move(context)) {
+    : RecordEditorBase("frmMenuInfo", QStringLiteral("UI列表调整"), parent),
+      table_(table),
+      context_(std::move(context)) {
   auto* grid = new QGridLayout;
   const std::pair<const char*, const char*> edits[] = {
       {"edtlp4", "宽度："}, {"edtlp8", "左右居中："}, {"edtlp12", "上下居中："}};

@@ -17,10 +17,8 @@ TfrmPowerUIInfo::TfrmPowerUIInfo(std::array<TLq7_PowerUI, kPowerUICount>& table,
   auto* grid = new QGridLayout;
   AddField(grid, 0, 0, QStringLiteral("君主："), cbbGenID);
   bindings_.Combo(cbbGenID, MemberField<&TLq7_PowerUI::GenID>(), 0xFFFFFFFFll);
-  const std::pair<const char*, const char*> edits[] = {{"edtPowerColor", "势力颜色："},
-                                                       {"edtX", "坐标X："},
-                                                       {"edtY", "坐标Y："},
-                                                       {"edtlpColor", "lp16："}};
+  const std::pair<const char*, const char*> edits[] = {
+      {"edtPowerColor", "势力颜色："}, {"edtX", "坐标X："}, {"edtY", "坐标Y："}, {"edtlpColor", "lp16："}};
   const FieldAccess<TLq7_PowerUI> fields[] = {MemberField<&TLq7_PowerUI::PowerColor>(), MemberField<&TLq7_PowerUI::X>(),
                                               MemberField<&TLq7_PowerUI::Y>(), MemberField<&TLq7_PowerUI::lp16>()};
   for (int i = 0; i < 4; ++i) {

@@ -18,7 +18,8 @@ NearTable NoNeighbours() {
 }
 
 void Link(NearTable& t, int from, int slot, int to, std::uint16_t x = 65535, std::uint16_t y = 65535) {
-  t[static_cast<std::size_t>(from)].CityNear[slot] = TLq7_CityNearItem{static_cast<std::uint8_t>(to), 255, 255, 255, x, y};
+  t[static_cast<std::size_t>(from)].CityNear[slot] =
+      TLq7_CityNearItem{static_cast<std::uint8_t>(to), 255, 255, 255, x, y};
 }
 
 DistTable Calc(const NearTable& near, int withHardPass) {
@@ -64,8 +65,7 @@ TEST_P(HardPassTest, OnlyBothCoordinatesBelow200MarkA难所) {
 INSTANTIATE_TEST_SUITE_P(Cases, HardPassTest,
                          ::testing::Values(HardPassCase{"BothBelow200", 150, 40, 255, 1},
                                            HardPassCase{"Edge199", 199, 199, 255, 1},
-                                           HardPassCase{"X200", 200, 40, 1, 1},
-                                           HardPassCase{"YNone", 150, 65535, 1, 1},
+                                           HardPassCase{"X200", 200, 40, 1, 1}, HardPassCase{"YNone", 150, 65535, 1, 1},
                                            HardPassCase{"NoCoordinates", 65535, 65535, 1, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -12,7 +12,8 @@ using test::TempDir;
 BaseDefaults AllDefaults(std::uint8_t fill) {
   BaseDefaults d;
   d.source = "test";
-  for (int t = 0; t < kBaseTableCount; ++t) d.tables[static_cast<std::size_t>(t)] = Bytes(kBaseTables[static_cast<std::size_t>(t)].size, fill);
+  for (int t = 0; t < kBaseTableCount; ++t)
+    d.tables[static_cast<std::size_t>(t)] = Bytes(kBaseTables[static_cast<std::size_t>(t)].size, fill);
   return d;
 }
 
@@ -41,8 +42,12 @@ TEST(BasePackage, OnlyAscriptionGivesExactlyOneCodeBlock) {
       "\t\t\t\t<Code>\r\n"
       "\t\t\t\t\t<Description>据点归属</Description>\r\n"
       "\t\t\t\t\t<Address>0079C2B0</Address><!--长度:87-->\r\n"
-      "\t\t\t\t\t<EnableCode>" + Pairs(87, "0C") + "</EnableCode>\r\n"
-      "\t\t\t\t\t<DisableCode>" + Pairs(87, "FF") + "</DisableCode>\r\n"
+      "\t\t\t\t\t<EnableCode>" +
+      Pairs(87, "0C") +
+      "</EnableCode>\r\n"
+      "\t\t\t\t\t<DisableCode>" +
+      Pairs(87, "FF") +
+      "</DisableCode>\r\n"
       "\t\t\t\t</Code>\t\r\n"
       "\t\t\t</Codes>\r\n"
       "\t\t</CustomModifyItem>\r\n"
@@ -125,7 +130,8 @@ TEST(BaseDefaultsSource, MalformedPackagesAreRefused) {
       {"notxml.morvcm", "this is not xml <"},
       {"otherroot.morvcm", "<?xml version=\"1.0\"?><Other/>"},
       {"badhex.morvcm",
-       "<CustomModifyPackage><Code><Address>0079C2B0</Address><DisableCode>0G</DisableCode></Code></CustomModifyPackage>"},
+       "<CustomModifyPackage><Code><Address>0079C2B0</Address><DisableCode>0G</DisableCode></Code></"
+       "CustomModifyPackage>"},
       {"noaddress.morvcm", "<CustomModifyPackage><Code><DisableCode>00</DisableCode></Code></CustomModifyPackage>"},
   };
   for (const auto& [name, text] : cases) {

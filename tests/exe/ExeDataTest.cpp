@@ -33,14 +33,13 @@ TEST_P(ExeAcceptTest, SizeAndFirstBytes) {
   EXPECT_EQ(LoadExe(f.path()).has_value(), c.result == 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ExeAcceptTest,
-    ::testing::Values(SizeCase{"OneByteShort", 5'999'999, {0x4D, 0x5A, 0x90, 0x00}, -1},
-                      SizeCase{"ExactMinimum", 6'000'000, {0x4D, 0x5A, 0x90, 0x00}, 0},
-                      SizeCase{"WrongFourthByte", 6'000'000, {0x4D, 0x5A, 0x90, 0x01}, -1},
-                      SizeCase{"NotAnExecutable", 6'000'000, {0x50, 0x4B, 0x03, 0x04}, -1},
-                      SizeCase{"EmptyHead", 6'000'000, {0, 0, 0, 0}, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ExeAcceptTest,
+                         ::testing::Values(SizeCase{"OneByteShort", 5'999'999, {0x4D, 0x5A, 0x90, 0x00}, -1},
+                                           SizeCase{"ExactMinimum", 6'000'000, {0x4D, 0x5A, 0x90, 0x00}, 0},
+                                           SizeCase{"WrongFourthByte", 6'000'000, {0x4D, 0x5A, 0x90, 0x01}, -1},
+                                           SizeCase{"NotAnExecutable", 6'000'000, {0x50, 0x4B, 0x03, 0x04}, -1},
+                                           SizeCase{"EmptyHead", 6'000'000, {0, 0, 0, 0}, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ExeAccept, FolderAndMissingFileThrow) {
   TempDir dir;

@@ -51,8 +51,8 @@ TEST(TextSlot, UnchangedTextKeepsEachSlotsOwnContent) {
 TEST(Title, TwentyLettersKeepNineteenAndOneNul) {
   TLq7Title t{};
   StoreTitle(t, "ABCDEFGHIJKLMNOPQRST", false);
-  EXPECT_EQ(Bytes(t.Title, t.Title + 20), (Bytes{'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N',
-                                                  'O', 'P', 'Q', 'R', 'S', 0}));
+  EXPECT_EQ(Bytes(t.Title, t.Title + 20),
+            (Bytes{'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P', 'Q', 'R', 'S', 0}));
 }
 
 TEST(Title, TraditionalIsStoredInBig5AndSimplifiedInGb2312) {
@@ -117,11 +117,12 @@ TEST_P(CopyTextsTest, NeverReadsBeyondTheSourceAndEndsInNul) {
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, CopyTextsTest,
-    ::testing::Values(CopyCase{"SameSize", {'n', 'e', 'w', 0, 0}, {'o', 'l', 'd', 0, 0}, {'n', 'e', 'w', 0, 0}},
-                      CopyCase{"LongerSource", {'a', 'b', 'c', 'd', 'e', 'f', 0, 0}, {'o', 'l', 'd', 0, 0}, {'a', 'b', 'c', 0, 0}},
-                      CopyCase{"ShorterSource", {'a', 'b'}, {'o', 'l', 'd', 'e', 'r', 0, 0}, {'a', 'b', 0, 0, 0, 0, 0}},
-                      CopyCase{"SourceWithoutNul", {'a', 'b', 'c', 'd', 'e'}, {'o', 'l', 'd', 'x', 0}, {'a', 'b', 'c', 0, 0}},
-                      CopyCase{"HalfCharacterAtTheCut", {'a', 0xA4, 0xA4, 0, 0, 0}, {'o', 'l', 'd', 0}, {'a', 0, 0, 0}}),
+    ::testing::Values(
+        CopyCase{"SameSize", {'n', 'e', 'w', 0, 0}, {'o', 'l', 'd', 0, 0}, {'n', 'e', 'w', 0, 0}},
+        CopyCase{"LongerSource", {'a', 'b', 'c', 'd', 'e', 'f', 0, 0}, {'o', 'l', 'd', 0, 0}, {'a', 'b', 'c', 0, 0}},
+        CopyCase{"ShorterSource", {'a', 'b'}, {'o', 'l', 'd', 'e', 'r', 0, 0}, {'a', 'b', 0, 0, 0, 0, 0}},
+        CopyCase{"SourceWithoutNul", {'a', 'b', 'c', 'd', 'e'}, {'o', 'l', 'd', 'x', 0}, {'a', 'b', 'c', 0, 0}},
+        CopyCase{"HalfCharacterAtTheCut", {'a', 0xA4, 0xA4, 0, 0, 0}, {'o', 'l', 'd', 0}, {'a', 0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CopyTexts, TitleAndSavePathOnlyWhenTicked) {

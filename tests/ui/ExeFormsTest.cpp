@@ -17,14 +17,14 @@
 #include "demo/DemoExe.h"
 #include "demo/DemoFiles.h"
 #include "exe/ExeData.h"
+#include "exe/forms/TfrmCalcCityMove.h"
+#include "exe/forms/TfrmExeImExport.h"
 #include "tests/core/TestFiles.h"
 #include "tests/ui/EditorFixture.h"
 #include "tests/ui/ModalDriver.h"
 #include "tests/ui/ScriptedPrompt.h"
 #include "ui/ListModel.h"
 #include "ui/ListView.h"
-#include "exe/forms/TfrmCalcCityMove.h"
-#include "exe/forms/TfrmExeImExport.h"
 #include "ui/TfrmMain.h"
 
 namespace corvane {
@@ -93,11 +93,11 @@ TEST_F(ExeFormsTest, Mode254ShowsTheExecutableSheetsAndCommands) {
   EXPECT_EQ(VisibleMainSheets(), (std::set<std::string>{"rztbExeInfo", "rztbCityRelate"}));
   EXPECT_EQ(Tabs()->currentWidget()->objectName(), QStringLiteral("rztbExeInfo"));
   EXPECT_EQ(Tabs("rzpgcCityRelate")->currentWidget()->objectName(), QStringLiteral("rztbCityNear"));
-  const std::set<std::string> on{"mniGameTitle", "mniSavePath", "mniExePath", "mniExeImp", "mniCustonCode",
-                                 "mniBackCode"};
-  for (const char* item : {"mniSecImport", "mniSaveToSec", "mniShowGenRep", "mniShowGen", "mniItem", "mniChk",
-                           "mniExcelImp", "mniExc", "mniGameTitle", "mniSavePath", "mniExePath", "mniExeImp",
-                           "mniCustonCode", "mniBackCode"})
+  const std::set<std::string> on{"mniGameTitle", "mniSavePath",   "mniExePath",
+                                 "mniExeImp",    "mniCustonCode", "mniBackCode"};
+  for (const char* item :
+       {"mniSecImport", "mniSaveToSec", "mniShowGenRep", "mniShowGen", "mniItem", "mniChk", "mniExcelImp", "mniExc",
+        "mniGameTitle", "mniSavePath", "mniExePath", "mniExeImp", "mniCustonCode", "mniBackCode"})
     EXPECT_EQ(Action(item)->isEnabled(), on.count(item) == 1) << item;
   EXPECT_FALSE(SaveEnabled());
   EXPECT_EQ(Panel(1), QStringLiteral("共3484行"));
@@ -113,8 +113,8 @@ TEST_F(ExeFormsTest, Mode254ShowsTheExecutableSheetsAndCommands) {
 
 TEST_F(ExeFormsTest, LargeExecutableAlsoShowsRewardsUiListsAndMarkers) {
   OpenExe(demo::kDemoExeLarge);
-  EXPECT_EQ(VisibleMainSheets(), (std::set<std::string>{"rztbExeInfo", "rztbCityRelate", "rztbItemGen", "rztbMenu",
-                                                         "rztbPowerUI"}));
+  EXPECT_EQ(VisibleMainSheets(),
+            (std::set<std::string>{"rztbExeInfo", "rztbCityRelate", "rztbItemGen", "rztbMenu", "rztbPowerUI"}));
   EXPECT_EQ(List("lvItemGen")->rowCount(), 48);
   EXPECT_EQ(Cell(List("lvItemGen"), 5, 2), "120");  // beyond the 100 item names
   EXPECT_EQ(List("lvMenu")->rowCount(), 5);
@@ -167,12 +167,14 @@ TEST_F(ExeFormsTest, MenuCommandOpensTheChosenExecutable) {
 TEST_F(ExeFormsTest, EditedTextIsSavedInPlaceAfterOneBackup) {
   OpenExe();
   const fs::path exe = dir / demo::kDemoExeSmall;
-  EXPECT_EQ(DoubleClick(List("lvText"), {1}, [](QWidget* d) {
-              EXPECT_EQ(d->windowTitle(), QStringLiteral("描述信息【1】"));
-              test::Type(Child<QLineEdit>(d, "edtText"), QStringLiteral("ABCDEFGHIJKLMN"));
-              EXPECT_EQ(Child<QLabel>(d, "lblHint")->text(), QStringLiteral("提示：当前使用的字节数：14，超出字节：4"));
-              Child<QPushButton>(d, "btnOK")->click();
-            }),
+  EXPECT_EQ(DoubleClick(List("lvText"), {1},
+                        [](QWidget* d) {
+                          EXPECT_EQ(d->windowTitle(), QStringLiteral("描述信息【1】"));
+                          test::Type(Child<QLineEdit>(d, "edtText"), QStringLiteral("ABCDEFGHIJKLMN"));
+                          EXPECT_EQ(Child<QLabel>(d, "lblHint")->text(),
+                                    QStringLiteral("提示：当前使用的字节数：14，超出字节：4"));
+                          Child<QPushButton>(d, "btnOK")->click();
+                        }),
             1);
   EXPECT_EQ(Cell(List("lvText"), 1, 2), "ABCDEFGHIJ");  // slot 1 has room for 10 bytes
   EXPECT_EQ(Cell(List("lvText"), 1, 4), "○");
