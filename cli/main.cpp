@@ -9,6 +9,12 @@
 //   corvane-cli package EXE OUT [--tables ...] [--defaults PKG]  the base tables as a MORV package
 //   corvane-cli export FILE OUT.xls|OUT.xlsx     the generals as a spreadsheet
 //   corvane-cli import FILE SHEET OUT [--fields ...] [--ids ...]  a spreadsheet's generals into FILE, saved to OUT
+//   corvane-cli game-read [--out FILE.Lq7GenSet]   generals 800-999 of the running game
+//   corvane-cli faces FACEFILE [--join FILE]        the face list
+//   corvane-cli set-face FACEFILE FACE=PIC ...      set critical-hit pictures in place
+//   corvane-cli import-data SRC DEST ...          fields of generals and items from SRC into DEST
+//   corvane-cli import-tables SRC DEST [--tables ...]   global scenario tables from SRC into DEST
+//   corvane-cli save-to-scenario SAVE ...         a save's data into a scenario and a new-general file
 // info, list and resave also take the game executable.
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +27,8 @@
 
 #include "cli/ExchangeCommands.h"
 #include "cli/ExeCommands.h"
+#include "cli/GameCommands.h"
+#include "cli/TransferCommands.h"
 #include "core/CodePage.h"
 #include "core/DataFile.h"
 #include "core/EntityLists.h"
@@ -60,6 +68,24 @@ constexpr char kUsage[] =
     "  import FILE SHEET OUT [--fields all|CAPTION,...] [--ids same|start=N]\n"
     "                    import every row of SHEET into FILE's generals (--ids same: the\n"
     "                    row's 编号; start=N: N + 编号), save the result to OUT\n"
+    "  import-data SRC DEST [--generals FROM-TO] [--items FROM-TO]\n"
+    "              [--fields all|CAPTION,...] [--item-fields all|CAPTION,...]\n"
+    "                    copy the chosen fields of generals/items FROM..TO of the scenario\n"
+    "                    or save SRC into the scenario or save DEST (written in place)\n"
+    "  import-tables SRC DEST [--tables all|城市,关隘,...]\n"
+    "                    copy whole tables of the global scenario SRC into DEST\n"
+    "  save-to-scenario SAVE [--scenario SCEN --options all|武将,宝物,势力,军团,城市,关隘,港口,建筑物,国号]\n"
+    "                   [--newgen MAKEDATA --options all|新武将,新宝物]\n"
+    "                    write the save's data into a scenario and/or a new-general file\n"
+    "  game-read [--out FILE.Lq7GenSet] [--name EXE]\n"
+    "                    generals 800-999 and the scenario name of the running game as\n"
+    "                    TSV, or stored as an assignment file\n"
+    "  faces FACEFILE [--join FILE]\n"
+    "                    the face list of Tev07Face*.fce, joined with the generals of a\n"
+    "                    scenario or save\n"
+    "  set-face FACEFILE FACE=PIC [FACE=PIC ...]\n"
+    "                    set critical-hit pictures (PIC empty: 255), written in place\n"
+    "                    after a one-time FACEFILE.bak\n"
     "On the game executable (tev07pk.exe):\n"
     "  info EXE          accepted or not, size, slots, title, save folder and path, patches\n"
     "  list KIND EXE     texts, near, distance, techdistance, move, ascription, rewards,\n"
@@ -361,6 +387,13 @@ int Run(std::vector<std::string> raw, std::filesystem::path programDir) {
     const cli::SheetOptions sheetOptions{exeOptions.cp, exeOptions.settings, exeOptions.codePageGiven};
     if (cmd == "export" && o.args.size() == 3) return cli::SheetExport(sheetOptions, o.args[1], o.args[2]);
     if (cmd == "import" && o.args.size() >= 4) return cli::SheetImport(sheetOptions, o.args);
+    if (cmd == "import-data" && o.args.size() >= 3) return cli::ImportData(o.args);
+    if (cmd == "import-tables" && o.args.size() >= 3) return cli::ImportTables(o.args);
+    if (cmd == "save-to-scenario" && o.args.size() >= 2) return cli::SaveToScenario(o.args);
+    const cli::GameOptions gameOptions{exeOptions.cp, exeOptions.settings, exeOptions.codePageGiven};
+    if (cmd == "game-read") return cli::GameRead(gameOptions, o.args);
+    if (cmd == "faces" && o.args.size() >= 2) return cli::Faces(gameOptions, o.args);
+    if (cmd == "set-face" && o.args.size() >= 3) return cli::SetFace(o.args);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "corvane-cli: %s\n", e.what());
     return 4;

@@ -138,3 +138,41 @@ err=$("$cli" --ini "$ini" import "$dir/d/Scen001.lq7" "$dir/text.xls" "$dir/x.lq
 if "$cli" --ini "$ini" export "$dir/d/Scenario.lq7" "$dir/g.xls" 2>/dev/null; then fail "global scenario exported"; fi
 
 echo "cli ok"
+
+# Moving data between game files. Names of generals 10..12 from a save into a
+# copy of the scenario: only their 姓 and 名 bytes change (generals at 17760, 152 bytes).
+cp "$dir/d/Scen001.lq7" "$dir/imp.lq7"
+out=$("$cli" import-data "$dir/d/Save002.lq7" "$dir/imp.lq7" --generals 10-12 --fields 姓,名) || fail "import-data"
+grep -q '^导入完成！' <<<"$out" || fail "import-data: no completion message"
+changed=$(cmp -l "$dir/d/Scen001.lq7" "$dir/imp.lq7" | awk '{ o = $1 - 1 - 17760; g = int(o / 152); b = o % 152;
+  if (g < 10 || g > 12 || b == 4 || b > 8) print "outside " $1 }')
+[ -z "$changed" ] || fail "import-data changed other bytes: $changed"
+"$cli" import-data "$dir/d/Scen001.lq7" "$dir/imp.lq7" --generals 12-10 2>/dev/null && fail "backwards range accepted"
+"$cli" import-data "$dir/imp.lq7" "$dir/imp.lq7" --fields all 2>/dev/null && fail "import into the source itself"
+"$cli" import-data "$dir/d/Scen001.lq7" "$dir/imp.lq7" --fields 不存在 2>/dev/null && fail "unknown field accepted"
+"$cli" import-data "$dir/bad.lq7" "$dir/imp.lq7" --fields all 2>/dev/null && fail "bad source accepted"
+cp "$dir/d/Save001.lq7" "$dir/comp.lq7"
+"$cli" import-data "$dir/d/Scen001.lq7" "$dir/comp.lq7" --fields all --item-fields all >/dev/null ||
+  fail "import-data into a compressed save"
+"$cli" info "$dir/comp.lq7" >/dev/null || fail "imported save does not load"
+cp "$dir/d/Scenario.lq7" "$dir/glob.lq7"
+"$cli" import-tables "$dir/d/Scenario.lq7" "$dir/glob.lq7" --tables 城市,特技 >/dev/null || fail "import-tables"
+cmp -s "$dir/d/Scenario.lq7" "$dir/glob.lq7" || fail "import-tables of the same tables changed bytes"
+"$cli" import-tables "$dir/d/Scen001.lq7" "$dir/glob.lq7" 2>/dev/null && fail "scenario taken as global tables"
+
+# A save into a scenario and a new-general file; nothing ticked changes only the colour table (475..516).
+cp "$dir/d/Scen001.lq7" "$dir/target.lq7"
+cp "$dir/d/MakeData.lq7" "$dir/md-target.lq7"
+"$cli" save-to-scenario "$dir/d/Save001.lq7" --scenario "$dir/target.lq7" >/dev/null || fail "save-to-scenario"
+changed=$(cmp -l "$dir/d/Scen001.lq7" "$dir/target.lq7" | awk '$1 - 1 < 475 || $1 - 1 > 516 { print $1 }')
+[ -z "$changed" ] || fail "save-to-scenario without options changed: $changed"
+out=$("$cli" save-to-scenario "$dir/d/Save001.lq7" --scenario "$dir/target.lq7" --options all \
+  --newgen "$dir/md-target.lq7" --options all) || fail "save-to-scenario with every option"
+grep -q '^导出完成！' <<<"$out" || fail "save-to-scenario: no completion message"
+"$cli" info "$dir/target.lq7" >/dev/null && "$cli" info "$dir/md-target.lq7" >/dev/null || fail "targets do not load"
+cp "$dir/d/Scen001.lq7" "$dir/target2.lq7"
+"$cli" save-to-scenario "$dir/d/Save001.lq7" --scenario "$dir/target2.lq7" --options all \
+  --newgen "$dir/none.lq7" 2>/dev/null && fail "missing new-general file accepted"
+cmp -s "$dir/d/Scen001.lq7" "$dir/target2.lq7" || fail "scenario written although the new-general file was missing"
+"$cli" save-to-scenario "$dir/d/Scen001.lq7" --scenario "$dir/target2.lq7" 2>/dev/null && fail "scenario taken as save"
+echo "cli transfer ok"
