@@ -1,0 +1,23 @@
+# Installs the build into a fresh prefix and checks that the programs, the
+# desktop entry, the file type and the icon arrive where the desktop finds them.
+set(prefix "${BIN}/install-test")
+file(REMOVE_RECURSE "${prefix}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BIN}" --prefix "${prefix}" RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${rc}")
+endif()
+foreach(f bin/corvane bin/corvane-cli share/applications/corvane.desktop share/mime/packages/corvane.xml
+          share/icons/hicolor/scalable/apps/corvane.svg)
+  if(NOT EXISTS "${prefix}/${f}")
+    message(FATAL_ERROR "not installed: ${f}")
+  endif()
+endforeach()
+file(READ "${prefix}/share/applications/corvane.desktop" desktop)
+if(NOT desktop MATCHES "MimeType=application/x-lanchuanji7-data;")
+  message(FATAL_ERROR "the desktop entry does not open .lq7 files")
+endif()
+execute_process(COMMAND "${prefix}/bin/corvane-cli" demo "${prefix}/demo" RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the installed corvane-cli does not run: ${rc}")
+endif()
+file(REMOVE_RECURSE "${prefix}")
