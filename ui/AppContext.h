@@ -9,6 +9,7 @@
 #include "core/DataModel.h"
 #include "core/LoadInfo.h"
 #include "core/NameSources.h"
+#include "exchange/FacePic.h"
 #include "exe/ExeData.h"
 #include "ui/SearchRule.h"
 
@@ -22,6 +23,7 @@ struct AppContext {
   TSearchRule searchRule;
   std::filesystem::path exePath;      ///< the game executable, once chosen
   std::unique_ptr<ExeData> exe = std::make_unique<ExeData>();  ///< its tables (mode 254)
+  FaceFile face;                      ///< the face file last read by 设置暴击图, its table as edited
   int titleChoice = 255;              ///< 保存为简体字 of the last title edit: 255 none yet, 0 or 1
 };
 

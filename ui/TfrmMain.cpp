@@ -23,6 +23,7 @@
 #include "core/NameSources.h"
 #include "core/Settings.h"
 #include "exchange/forms/TfrmEditGenSet.h"
+#include "exchange/forms/TfrmFacePic.h"
 #include "exe/forms/ExeMode.h"
 #include "ops/forms/GenRepPanel.h"
 #include "exchange/forms/ExchangeCommands.h"
@@ -146,7 +147,7 @@ TfrmMain::TfrmMain(AppContext& app, Prompt& prompt, QWidget* parent)
   BuildStatusBar();
   BuildPopup();
   frmChkSec_ = new TfrmChkSec(app_, prompt_, this);
-  frmEditGenSet_ = new TfrmEditGenSet(this);
+  frmEditGenSet_ = new TfrmEditGenSet(app_, prompt_, this);
   FormShow();
 }
 
@@ -211,7 +212,7 @@ void TfrmMain::BuildMenus() {
 
   QMenu* other = bar->addMenu(QStringLiteral("其他"));
   other->setObjectName(QStringLiteral("mniOther"));
-  Item(other, "mniFace", "设置暴击图");
+  connect(Item(other, "mniFace", "设置暴击图"), &QAction::triggered, this, [this] { mniFaceClick(this, app_, prompt_); });
 
   QMenu* exe = bar->addMenu(QStringLiteral("Exe相关"));
   exe->setObjectName(QStringLiteral("mniExe"));
