@@ -28,6 +28,7 @@
 #include "ops/forms/GenRepPanel.h"
 #include "exchange/forms/ExchangeCommands.h"
 #include "ops/forms/OpsCommands.h"
+#include "exchange/forms/SecImportCommands.h"
 #include "ops/forms/TfrmChkSec.h"
 #include "ui/ListTags.h"
 #include "ui/ListView.h"
@@ -171,8 +172,10 @@ void TfrmMain::BuildMenus() {
   connect(Item(file, "mniOpen", "打开岚川纪7文件"), &QAction::triggered, this, &TfrmMain::mniOpenClick);
   connect(Item(file, "mniOpenExe", "打开岚川纪7Exe文件"), &QAction::triggered, this, &TfrmMain::mniOpenExeClick);
   file->addSeparator();
-  Item(file, "mniSecImport", "导入剧本数据");
-  Item(file, "mniSaveToSec", "存档数据导出到剧本中");
+  connect(Item(file, "mniSecImport", "导入剧本数据"), &QAction::triggered, this,
+          [this] { mniSecImportClick(*this, app_, prompt_); });
+  connect(Item(file, "mniSaveToSec", "存档数据导出到剧本中"), &QAction::triggered, this,
+          [this] { mniSaveToSecClick(*this, app_, prompt_); });
   file->addSeparator();
   connect(Item(file, "mniExcelImp", "导入Excel数据"), &QAction::triggered, this,
           [this] { mniExcelImpClick(*this, app_, prompt_); });
