@@ -164,6 +164,24 @@ bool ShootImport(TfrmMain& window, const QString& outDir, const std::filesystem:
   return saved;
 }
 
+// The dialog a menu command opens, as it first shows, then closed.
+bool ShootCommandDialog(TfrmMain& window, const char* action, const QString& outDir, const char* file) {
+  QAction* command = window.findChild<QAction*>(QString::fromLatin1(action));
+  if (!command || !command->isEnabled()) return false;
+  bool saved = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    poll.stop();
+    saved = Save(*dialog, outDir, file);
+    dialog->reject();
+  });
+  poll.start(0);
+  command->trigger();
+  return saved;
+}
+
 }  // namespace
 
 int WriteScreenshots(TfrmMain& window, const QString& outDir) {
@@ -192,6 +210,12 @@ int WriteScreenshots(TfrmMain& window, const QString& outDir) {
       written += ShootOperations(window, tabs, outDir);
       written += ShootImport(window, outDir, demoDir);
     }
+    if (std::string_view(f.file) == demo::kDemoScenario)
+      written += ShootCommandDialog(window, "mniSecImport", outDir, "mode0-sec-import.png");
+    if (std::string_view(f.file) == demo::kDemoSaveCompressed)
+      written += ShootCommandDialog(window, "mniSaveToSec", outDir, "mode1-save-to-sec.png");
+    if (std::string_view(f.file) == demo::kDemoGlobalScenario)
+      written += ShootCommandDialog(window, "mniSecImport", outDir, "mode2-scenario-import.png");
   }
   written += WriteExeScreenshots(window, outDir, demoDir);
   return written;
