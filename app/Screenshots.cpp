@@ -17,6 +17,7 @@
 #include "exe/forms/ExeScreenshots.h"
 #include "exchange/GenExport.h"
 #include "exchange/Workbook.h"
+#include "exchange/forms/GameScreenshots.h"
 #include "exchange/forms/TfrmExcelToImp.h"
 #include "ui/ListModel.h"
 #include "ui/ListView.h"
@@ -217,6 +218,7 @@ int WriteScreenshots(TfrmMain& window, const QString& outDir) {
     if (std::string_view(f.file) == demo::kDemoGlobalScenario)
       written += ShootCommandDialog(window, "mniSecImport", outDir, "mode2-scenario-import.png");
   }
+  written += WriteGameScreenshots(window, outDir, demoDir);
   written += WriteExeScreenshots(window, outDir, demoDir);
   return written;
 }

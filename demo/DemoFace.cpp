@@ -4,6 +4,8 @@
 #include <string>
 
 #include "core/FileIo.h"
+#include "core/GeneralRecords.h"
+#include "demo/DemoFiles.h"
 
 namespace corvane::demo {
 
@@ -36,12 +38,47 @@ Bytes MakeFaceIni() {
   return Bytes(text.begin(), text.end());
 }
 
+Bytes MakeGenSetFile() {
+  Bytes b(80034, 0);
+  const char magic[] = "\x09Lq7GenSet";
+  std::memcpy(b.data(), magic, 10);
+  const std::string name = "DEMO";
+  b[11] = static_cast<std::uint8_t>(name.size());
+  std::memcpy(b.data() + 12, name.data(), name.size());
+  const auto newGenerals = MakeDemoModel(kKindNewGeneral);
+  for (std::size_t k = 0; k < 200; ++k) {
+    TLq7M_Gen g{};
+    if (k < 50) {
+      PutText(g.SurName, "古");
+      PutText(g.Name, std::to_string(k));
+    } else {
+      const auto& e = newGenerals->Lq7E_GeneralArr[k - 50];
+      std::memcpy(g.SurName, e.SurName, sizeof g.SurName);
+      std::memcpy(g.Name, e.Name, sizeof g.Name);
+    }
+    g.PowID = k % 9 == 8 ? 0xFFFFFFFF : static_cast<std::uint32_t>(k % 12);
+    g.TheCity = static_cast<std::uint32_t>(k % 42);
+    g.LocalCity = k % 5 == 4 ? 0xFFFFFFFF : static_cast<std::uint32_t>((k + 3) % 42);
+    g.b1 = k % 9 == 8 ? 4 : static_cast<std::uint32_t>(k % 4);
+    g.Loyal = static_cast<std::uint8_t>(70 + k % 30);
+    g.GovernV = static_cast<std::uint8_t>(40 + k % 50);
+    g.ForceV = static_cast<std::uint8_t>(45 + k % 45);
+    g.IntellectV = static_cast<std::uint8_t>(50 + k % 40);
+    g.PoliticV = static_cast<std::uint8_t>(35 + k % 55);
+    g.CharmV = static_cast<std::uint8_t>(55 + k % 35);
+    std::memcpy(b.data() + 34 + 400 * k, &g, sizeof g);
+  }
+  return b;
+}
+
 std::vector<std::filesystem::path> WriteDemoFaceFiles(const std::filesystem::path& dir) {
   std::filesystem::create_directories(dir);
   const std::filesystem::path face = dir / kDemoFaceFile, ini = dir / kDemoFaceIni;
   WriteFileSafely(face, MakeFaceFile());
   WriteFileSafely(ini, MakeFaceIni());
-  return {face, ini};
+  const std::filesystem::path genSet = dir / kDemoGenSet;
+  WriteFileSafely(genSet, MakeGenSetFile());
+  return {face, ini, genSet};
 }
 
 }  // namespace corvane::demo

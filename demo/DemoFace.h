@@ -11,6 +11,7 @@ namespace corvane::demo {
 
 inline constexpr char kDemoFaceFile[] = "Tev07Face.fce";
 inline constexpr char kDemoFaceIni[] = "VF07Lang_GB.lng";
+inline constexpr char kDemoGenSet[] = "Demo.Lq7GenSet";
 inline constexpr std::uint32_t kDemoFaceCount = 1200;
 
 /// FACE@, 1200 faces (enough for every general of a save, and some to spare),
@@ -21,7 +22,13 @@ inline constexpr std::uint32_t kDemoFaceCount = 1200;
 /// A face-editor configuration with a section of its own and two names.
 [[nodiscard]] Bytes MakeFaceIni();
 
-/// Writes both into `dir`; returns their paths.
+/// A new-general assignment (*.Lq7GenSet, 80034 bytes) as the game would hold
+/// generals 800..999: 50 old generals 古0..古49, then the demo new-general
+/// file's 150 generals, with forces, bases, statuses and loyalty.
+[[nodiscard]] Bytes MakeGenSetFile();
+
+/// Writes the face file, the face-editor configuration and the assignment
+/// file into `dir`; returns their paths.
 std::vector<std::filesystem::path> WriteDemoFaceFiles(const std::filesystem::path& dir);
 
 }  // namespace corvane::demo

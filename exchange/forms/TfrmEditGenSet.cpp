@@ -163,7 +163,11 @@ void TfrmEditGenSet::btnSaveZClick() {
 void TfrmEditGenSet::btnReadSetClick() {
   const auto file = prompt_.OpenFile(QStringLiteral("打开配置"), kFilter, QString());
   if (!file || file->isEmpty()) return;
-  const std::filesystem::path path = P(*file);
+  ReadSetFile(*file);
+}
+
+void TfrmEditGenSet::ReadSetFile(const QString& file) {
+  const std::filesystem::path path = P(file);
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return;
   try {

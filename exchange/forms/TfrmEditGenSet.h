@@ -33,6 +33,9 @@ class TfrmEditGenSet final : public QWidget {
   /// The memory-general array and the header of the last configuration read.
   [[nodiscard]] const GenSetData& Data() const { return *data_; }
 
+  /// Loads `file` as 打开配置 does after its file dialog.
+  void ReadSetFile(const QString& file);
+
   void btnReadClick();
   void btnSaveClick();
   void btnReadSetClick();
