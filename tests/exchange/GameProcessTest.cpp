@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "core/DataModel.h"
@@ -138,6 +139,27 @@ TEST_F(GameProcessTest, AGameThatExitedIsReported) {
     EXPECT_NE(std::string(e.what()).find("已退出"), std::string::npos) << e.what();
   }
 }
+
+struct AccessCase {
+  const char* name;
+  int error;
+  const char* says;
+};
+
+class GameAccessMessageTest : public ::testing::TestWithParam<AccessCase> {};
+
+TEST_P(GameAccessMessageTest, NamesTheCauseAndTheRemedy) {
+  const std::string m = GameAccessMessage(42, GetParam().error, "读取");
+  EXPECT_NE(m.find("PID 42"), std::string::npos) << m;
+  EXPECT_NE(m.find(GetParam().says), std::string::npos) << m;
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, GameAccessMessageTest,
+                         ::testing::Values(AccessCase{"Denied", EPERM, "kernel.yama.ptrace_scope"},
+                                           AccessCase{"DeniedToo", EACCES, "同一用户"},
+                                           AccessCase{"Exited", ESRCH, "已退出"},
+                                           AccessCase{"BadAddress", EFAULT, "不可访问"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameProcessTest, TheAssignmentIsWrittenWhereSurnamesMatch) {
   FakeGameProcess game(FakeGameCopy(dir_.path(), name_));
