@@ -298,7 +298,7 @@ class Importer {
     const Bytes bytes = EncodeGameName(text, original, f.width, names_.cp);
     if (whole.size() > bytes.size()) ++result_.namesCut;
     std::memset(rec + f.offset, 0, f.width);
-    std::memcpy(rec + f.offset, bytes.data(), bytes.size());
+    std::copy(bytes.begin(), bytes.end(), rec + f.offset);  // an empty name copies nothing
     rec[f.offset + f.width] = 0;  // the terminator after the field
   }
 
@@ -357,10 +357,13 @@ template <class Corps>
 std::vector<std::uint16_t> Leaders(std::span<const Corps> corps) {
   std::vector<std::uint16_t> out;
   for (const Corps& c : corps) {
+    // Copied out of the packed record before push_back takes a reference.
     if constexpr (std::is_same_v<Corps, TLq7CorpsSave>) {
-      out.push_back(c.Corps.Leader);
+      const std::uint16_t leader = c.Corps.Leader;
+      out.push_back(leader);
     } else {
-      out.push_back(c.Leader);
+      const std::uint16_t leader = c.Leader;
+      out.push_back(leader);
     }
   }
   return out;

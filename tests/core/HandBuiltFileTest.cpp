@@ -117,10 +117,10 @@ TEST_F(HandBuiltScenario, EverySectionAndGlobalFieldIsReadFromItsPosition) {
   EXPECT_EQ(m->Lq7SecSel[1].y, 0x0304);
 
   const TLq7General g = m->Lq7General[3];
-  EXPECT_EQ(g.Loyal, 77);
+  EXPECT_EQ(+g.Loyal, 77);
   EXPECT_EQ(+g.Merit, 12345);
-  EXPECT_EQ(g.TheCity, 40);
-  EXPECT_EQ(g.SEffect, 0x2C);
+  EXPECT_EQ(+g.TheCity, 40);
+  EXPECT_EQ(+g.SEffect, 0x2C);
 
   // The first byte of record 0 and the last byte of the last record of each section.
   EXPECT_EQ(FirstByte(m->Lq7Building[0]), 0x10);

@@ -99,7 +99,7 @@ TEST(FieldAccess, WritesTruncateToTheFieldsWidth) {
   MemberField<&TLq7General::Die>().set(g, -1);
   EXPECT_EQ(g.Loyal, 255);
   EXPECT_EQ(+g.Merit, 65535);
-  EXPECT_EQ(g.Die, -1);
+  EXPECT_EQ(+g.Die, -1);
   EXPECT_EQ(MemberField<&TLq7General::Die>().get(g), -1) << "years read back signed";
 }
 

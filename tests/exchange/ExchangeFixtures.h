@@ -23,10 +23,10 @@ void BlankGeneral(G& g, int i) {
   std::memset(&g, 0, sizeof(G));
   demo::PutText(g.SurName, "甲");
   demo::PutText(g.Name, std::to_string(i));
-  for (std::uint16_t* f : {&g.Bloodline, &g.Father, &g.Mother, &g.Wife, &g.Brother, &g.IntimityGen1,
-                           &g.IntimityGen2, &g.IntimityGen3, &g.IntimityGen4, &g.IntimityGen5, &g.HateGen1,
-                           &g.HateGen2, &g.HateGen3, &g.HateGen4, &g.HateGen5, &g.TheCity, &g.LocalCity, &g.BegGen})
-    *f = 0xFFFF;
+  g.Bloodline = g.Father = g.Mother = g.Wife = g.Brother = 0xFFFF;
+  g.IntimityGen1 = g.IntimityGen2 = g.IntimityGen3 = g.IntimityGen4 = g.IntimityGen5 = 0xFFFF;
+  g.HateGen1 = g.HateGen2 = g.HateGen3 = g.HateGen4 = g.HateGen5 = 0xFFFF;
+  g.TheCity = g.LocalCity = g.BegGen = 0xFFFF;
   g.CorpsID = 0xFF;
   g.SEffect = 0xFF;
   g.b2 = 0x0C;

@@ -14,6 +14,13 @@
 namespace corvane::test {
 namespace {
 
+// A 16-bit field of a packed record, read byte-wise (it may be misaligned).
+std::uint16_t ReadU16(const std::uint8_t* at) {
+  std::uint16_t v = 0;
+  std::memcpy(&v, at, sizeof v);
+  return v;
+}
+
 // A list with one row for target `target`, the sheet made of `captions` and `cells`.
 ImportList OneRow(const std::vector<std::string>& captions, const std::vector<std::string>& cells,
                   const std::string& target = "3") {
@@ -269,8 +276,7 @@ void ExpectRoundTrip(std::span<const G> before, std::span<const G> after, const 
       const bool empty = coded && v == (f.width == 1 ? 255u : 65535u);
       const bool sameName = f.kind == GenFieldKind::kGeneral && v < before.size() &&
                             GeneralFullName(before[v], names.cp) ==
-                                GeneralFullName(before[*reinterpret_cast<const std::uint16_t*>(a + f.offset)],
-                                                names.cp);
+                                GeneralFullName(before[ReadU16(a + f.offset)], names.cp);
       const bool debateByte = std::string_view(f.caption) == "舌战话题" && (v & 0xF3) == 0xF3 &&
                               ReadSpecialSkillId(after[i].SEffect, after[i].b2) ==
                                   ReadSpecialSkillId(before[i].SEffect, before[i].b2);

@@ -147,16 +147,16 @@ TEST(LibreOfficePeer, ItsXlsxAndXlsImportIntoTheRightFields) {
     const TLq7General& a = m->Lq7General[10];
     const TLq7General& b = m->Lq7General[11];
     EXPECT_EQ(DecodeGameField(a.SurName, 3, kCp) + DecodeGameField(a.Name, 3, kCp), "张飞");
-    EXPECT_EQ(a.GovernV, 97);
-    EXPECT_EQ(a.Sex, 1);
-    EXPECT_EQ(a.Father, 5);
-    EXPECT_EQ(a.Debut, -5);
-    EXPECT_EQ(a.lp1C, 7);
-    EXPECT_EQ(b.GovernV, 99);
-    EXPECT_EQ(b.Sex, 0);
-    EXPECT_EQ(b.Father, 65535);
-    EXPECT_EQ(b.Debut, 190);
-    EXPECT_EQ(m->Lq7General[1].Father, 3);  // untouched
+    EXPECT_EQ(+a.GovernV, 97);
+    EXPECT_EQ(+a.Sex, 1);
+    EXPECT_EQ(+a.Father, 5);
+    EXPECT_EQ(+a.Debut, -5);
+    EXPECT_EQ(+a.lp1C, 7);
+    EXPECT_EQ(+b.GovernV, 99);
+    EXPECT_EQ(+b.Sex, 0);
+    EXPECT_EQ(+b.Father, 65535);
+    EXPECT_EQ(+b.Debut, 190);
+    EXPECT_EQ(+m->Lq7General[1].Father, 3);  // untouched
   }
 }
 

@@ -128,7 +128,7 @@ TEST(ExeRead, BlocksComeFromTheirOffsets) {
   EXPECT_EQ(exe->Lq7CityDistance[1].lpArr[2], 7);
   EXPECT_EQ(exe->Lq7CityTechDistance[86].lpArr[86], 9);
   EXPECT_EQ(exe->Lq7CityMove[41].lpArr[0], 4);
-  EXPECT_EQ(exe->Lq7CityAscription[86].CityID, 12);
+  EXPECT_EQ(+exe->Lq7CityAscription[86].CityID, 12);
   ASSERT_EQ(exe->Lq7TextLen, (TLq7TextLen{7, 8, 3, 0xFFFF}));
   EXPECT_EQ(exe->Lq7TextArr[1].Text, (Bytes{'W', 'o', 'r', 'l', 'd', 0, 0, 0}));
   EXPECT_EQ(exe->textBase, 0x3E8750);
@@ -211,16 +211,16 @@ TEST(ExeMarkers, ShippedLayoutIsReadFromTheGamesAddresses) {
   ASSERT_TRUE(exe);
   EXPECT_TRUE(exe->large());
   EXPECT_TRUE(exe->markersShipped);
-  EXPECT_EQ(exe->Lq7PowerUI[0].GenID, 0u);
-  EXPECT_EQ(exe->Lq7PowerUI[1].GenID, 1u);
-  EXPECT_EQ(exe->Lq7PowerUI[2].GenID, 0xFFFFFFFFu);  // group 0 has two entries
-  EXPECT_EQ(exe->Lq7PowerUI[16 * 7 + 7].GenID, 707u);
-  EXPECT_EQ(exe->Lq7PowerUI[16 * 13 + 2].Y, 13u);
-  EXPECT_EQ(exe->Lq7PowerUI[16 * 13 + 3].GenID, 0xFFFFFFFFu);
-  EXPECT_EQ(exe->Lq7ItemGen[0].GenID, 10u);
-  EXPECT_EQ(exe->Lq7ItemGen[0].ItemID, 11u);
-  EXPECT_EQ(exe->Lq7MemuInfo[2].OffSet, 0x00EEFFC0u);
-  EXPECT_EQ(exe->Lq7MemuInfo[2].lp4, 90u);
+  EXPECT_EQ(+exe->Lq7PowerUI[0].GenID, 0u);
+  EXPECT_EQ(+exe->Lq7PowerUI[1].GenID, 1u);
+  EXPECT_EQ(+exe->Lq7PowerUI[2].GenID, 0xFFFFFFFFu);  // group 0 has two entries
+  EXPECT_EQ(+exe->Lq7PowerUI[16 * 7 + 7].GenID, 707u);
+  EXPECT_EQ(+exe->Lq7PowerUI[16 * 13 + 2].Y, 13u);
+  EXPECT_EQ(+exe->Lq7PowerUI[16 * 13 + 3].GenID, 0xFFFFFFFFu);
+  EXPECT_EQ(+exe->Lq7ItemGen[0].GenID, 10u);
+  EXPECT_EQ(+exe->Lq7ItemGen[0].ItemID, 11u);
+  EXPECT_EQ(+exe->Lq7MemuInfo[2].OffSet, 0x00EEFFC0u);
+  EXPECT_EQ(+exe->Lq7MemuInfo[2].lp4, 90u);
 }
 
 TEST(ExeMarkers, ShippedThenRelocatedThenRelocatedGivesTheSameBytes) {
@@ -256,7 +256,7 @@ TEST(ExeMarkers, MarkerPointersPastTheEndAreReadAsFarAsTheFileGoes) {
   f.PutU32(0x14CDCA + 7, 0xFFFFFFF0);  // far beyond the end
   const auto exe = LoadExe(f.path());
   ASSERT_TRUE(exe);
-  EXPECT_EQ(exe->Lq7PowerUI[16].GenID, 0xFFFFFFFFu);
+  EXPECT_EQ(+exe->Lq7PowerUI[16].GenID, 0xFFFFFFFFu);
 }
 
 TEST(ExeBackup, MadeOnceAndNeverOverwritten) {

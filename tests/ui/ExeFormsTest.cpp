@@ -275,13 +275,13 @@ TEST_F(ExeFormsTest, RewardWithAnItemBeyondTheNamesKeepsItOnOk) {
     EXPECT_EQ(Child<QComboBox>(d, "cbbItemID")->currentIndex(), -1);
     Child<QPushButton>(d, "btnOK")->click();
   });
-  EXPECT_EQ(app.exe->Lq7ItemGen[5].ItemID, 120u);
+  EXPECT_EQ(+app.exe->Lq7ItemGen[5].ItemID, 120u);
   DoubleClick(List("lvItemGen"), {5}, [](QWidget* d) {
     QComboBox* gen = Child<QComboBox>(d, "cbbGenID");
     gen->setCurrentIndex(gen->count() - 1);  // 无
     Child<QPushButton>(d, "btnOK")->click();
   });
-  EXPECT_EQ(app.exe->Lq7ItemGen[5].GenID, 0xFFFFu);
+  EXPECT_EQ(+app.exe->Lq7ItemGen[5].GenID, 0xFFFFu);
 }
 
 TEST_F(ExeFormsTest, MarkerSetToNoneIsEmptiedAndOpensWithNone) {
@@ -291,7 +291,7 @@ TEST_F(ExeFormsTest, MarkerSetToNoneIsEmptiedAndOpensWithNone) {
     gen->setCurrentIndex(gen->count() - 1);
     Child<QPushButton>(d, "btnOK")->click();
   });
-  EXPECT_EQ(app.exe->Lq7PowerUI[0].GenID, 0xFFFFFFFFu);
+  EXPECT_EQ(+app.exe->Lq7PowerUI[0].GenID, 0xFFFFFFFFu);
   EXPECT_EQ(Cell(List("lvPowerUI"), 0, 1), "");
   DoubleClick(List("lvPowerUI"), {0}, [](QWidget* d) {
     QComboBox* gen = Child<QComboBox>(d, "cbbGenID");
@@ -321,7 +321,7 @@ TEST_F(ExeFormsTest, BaseEditorsWriteTheSelectedRows) {
     Child<QComboBox>(d, "cbbCity")->setCurrentIndex(7);
     Child<QPushButton>(d, "btnOK")->click();
   });
-  EXPECT_EQ(app.exe->Lq7CityAscription[50].CityID, 7);
+  EXPECT_EQ(+app.exe->Lq7CityAscription[50].CityID, 7);
 }
 
 TEST_F(ExeFormsTest, PatchDialogRestoresNopBlocksAndLeavesUnknownSwitchesAlone) {
