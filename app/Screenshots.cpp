@@ -205,6 +205,13 @@ int WriteScreenshots(TfrmMain& window, const QString& outDir) {
     Settle();
     written += ShootSheets(window, tabs, QString::fromUtf8(f.prefix), outDir);
     if (std::string_view(f.file) == demo::kDemoScenario) {
+      // The general list as a player first sees it, at the window's default size.
+      window.resize(820, 700);
+      Settle();
+      tabs->setCurrentWidget(window.findChild<QWidget*>(QStringLiteral("rztbGen")));
+      written += window.grab().save(QDir(outDir).filePath(QStringLiteral("mode0-default-size-rztbGen.png"))) ? 1 : 0;
+      window.resize(1280, 760);
+      Settle();
       // Generals 3 and 12 carry a special skill above 255 and a packed strategy byte.
       written += ShootEditor(window, "lvGen", {3}, QDir(outDir).filePath(QStringLiteral("mode0-editor-general.png")));
       written += ShootEditor(window, "lvItems", {2, 3}, QDir(outDir).filePath(QStringLiteral("mode0-editor-items.png")));
