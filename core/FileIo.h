@@ -43,4 +43,14 @@ void WriteFileSafely(const std::filesystem::path& file, ByteView data);
 /// A path from UTF-8 text (command lines, settings), right on every platform.
 [[nodiscard]] std::filesystem::path PathFromUtf8(std::string_view text);
 
+/// `<file>.bak`, the one backup copy of a large file that is patched in place
+/// (the game executable, the face file).
+[[nodiscard]] std::filesystem::path BackupPath(const std::filesystem::path& file);
+
+/// Makes that backup before the first write: only when none exists, never
+/// overwritten, copied under a temporary name first so that an interrupted
+/// copy never stands as the backup. True when it made one; throws
+/// DataFileError when it cannot.
+bool MakeBackupOnce(const std::filesystem::path& file);
+
 }  // namespace corvane

@@ -66,30 +66,7 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-bool EnsureFaceBackup(const fs::path& file) {
-  const fs::path bak = FaceBackupPath(file);
-  std::error_code ec;
-  if (fs::exists(fs::symlink_status(bak, ec))) return false;
-  // Copied under a temporary name first: an interrupted copy never stands as
-  // the backup.
-  fs::path tmp = bak;
-  tmp += ".tmp";
-  fs::remove(tmp, ec);
-  if (!fs::copy_file(file, tmp, fs::copy_options::overwrite_existing, ec) || ec) {
-    fs::remove(tmp, ec);
-    throw DataFileError("无法建立备份文件：" + PathText(bak));
-  }
-  if (fs::exists(fs::symlink_status(bak, ec))) {
-    fs::remove(tmp, ec);
-    return false;
-  }
-  fs::rename(tmp, bak, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    throw DataFileError("无法建立备份文件：" + PathText(bak));
-  }
-  return true;
-}
+bool EnsureFaceBackup(const fs::path& file) { return MakeBackupOnce(file); }
 
 std::string Trimmed(const std::string& s) {
   const auto first = s.find_first_not_of(' ');
@@ -121,11 +98,7 @@ bool ReadFaceFile(const fs::path& file, FaceFile& out) {
   return true;
 }
 
-fs::path FaceBackupPath(const fs::path& file) {
-  fs::path bak = file;
-  bak += ".bak";
-  return bak;
-}
+fs::path FaceBackupPath(const fs::path& file) { return BackupPath(file); }
 
 bool WriteFaceHeader(const FaceFile& face) {
   const fs::path& file = face.path;

@@ -235,36 +235,9 @@ std::optional<ExeData> LoadExe(const fs::path& file) {
   return exe;
 }
 
-fs::path ExeBackupPath(const fs::path& file) {
-  fs::path bak = file;
-  bak += ".bak";
-  return bak;
-}
+fs::path ExeBackupPath(const fs::path& file) { return BackupPath(file); }
 
-bool EnsureExeBackup(const fs::path& file) {
-  const fs::path bak = ExeBackupPath(file);
-  std::error_code ec;
-  if (fs::exists(fs::symlink_status(bak, ec))) return false;
-  // Copy under a temporary name first, so that an interrupted copy never
-  // stands as the backup.
-  fs::path tmp = bak;
-  tmp += ".tmp";
-  fs::remove(tmp, ec);
-  if (!fs::copy_file(file, tmp, fs::copy_options::overwrite_existing, ec) || ec) {
-    fs::remove(tmp, ec);
-    throw DataFileError("无法建立备份文件：" + PathText(bak));
-  }
-  if (fs::exists(fs::symlink_status(bak, ec))) {  // appeared meanwhile: keep that one
-    fs::remove(tmp, ec);
-    return false;
-  }
-  fs::rename(tmp, bak, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    throw DataFileError("无法建立备份文件：" + PathText(bak));
-  }
-  return true;
-}
+bool EnsureExeBackup(const fs::path& file) { return MakeBackupOnce(file); }
 
 Bytes RelocatedMarkerBytes(const ExeData& exe) {
   Bytes out;
