@@ -1,4 +1,5 @@
 #include "cli/ExchangeCommands.h"
+#include "cli/CliText.h"
 
 #include <cstdio>
 #include <memory>
@@ -34,18 +35,6 @@ int LoadGenerals(DataModel& m, const std::string& file) {
     return 2;
   }
   return 0;
-}
-
-std::vector<std::string> SplitCommas(const std::string& s) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (start <= s.size()) {
-    const std::size_t comma = s.find(',', start);
-    out.push_back(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
-  return out;
 }
 
 }  // namespace

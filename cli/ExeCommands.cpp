@@ -1,4 +1,5 @@
 #include "cli/ExeCommands.h"
+#include "cli/CliText.h"
 
 #include <cstdio>
 #include <fstream>
@@ -16,7 +17,6 @@
 
 namespace corvane::cli {
 
-void PrintTable(const ListTable& t);  // main.cpp
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "cli/GameCommands.h"
+#include "cli/CliText.h"
 
 #include <cstdio>
 #include <memory>
@@ -15,26 +16,6 @@
 namespace corvane::cli {
 
 namespace {
-
-void PrintTsv(const ListTable& t) {
-  std::string out;
-  const auto line = [&out](const std::vector<std::string>& cells) {
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-      if (i) out += '\t';
-      for (char c : cells[i]) out += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
-    }
-    out += '\n';
-  };
-  std::vector<std::string> cells;
-  for (const auto& c : t.columns) cells.push_back(c.caption);
-  line(cells);
-  for (const auto& r : t.rows) {
-    cells.assign(1, r.caption);
-    cells.insert(cells.end(), r.subItems.begin(), r.subItems.end());
-    line(cells);
-  }
-  std::fwrite(out.data(), 1, out.size(), stdout);
-}
 
 NameSources Names(const GameOptions& o) {
   NameSources names;
@@ -84,7 +65,7 @@ int GameRead(const GameOptions& o, const std::vector<std::string>& args) {
     return 0;
   }
   std::printf("剧本名：\t%s\n", scenarioText.c_str());
-  PrintTsv(GenSetToLst(data->gens, names));
+  PrintTable(GenSetToLst(data->gens, names));
   return 0;
 }
 
@@ -105,7 +86,7 @@ int Faces(const GameOptions& o, const std::vector<std::string>& args) {
     std::fprintf(stderr, "corvane-cli: %s: 打开文件失败，请检查文件格式是否正确！\n", join->c_str());
     return 2;
   }
-  PrintTsv(FacePicToLst(face, *m, Names(o)));
+  PrintTable(FacePicToLst(face, *m, Names(o)));
   return 0;
 }
 

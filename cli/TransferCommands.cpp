@@ -1,4 +1,5 @@
 #include "cli/TransferCommands.h"
+#include "cli/CliText.h"
 
 #include <array>
 #include <cstdio>
@@ -18,18 +19,6 @@ namespace {
 int Usage(const char* what) {
   std::fprintf(stderr, "corvane-cli: %s\n", what);
   return 1;
-}
-
-std::vector<std::string> SplitCommas(const std::string& s) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (start <= s.size()) {
-    const std::size_t comma = s.find(',', start);
-    out.push_back(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
-  return out;
 }
 
 // "FROM-TO" in whole numbers; a backwards range is refused.

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "cli/ExchangeCommands.h"
+#include "cli/CliText.h"
 #include "cli/ExeCommands.h"
 #include "cli/GameCommands.h"
 #include "cli/TransferCommands.h"
@@ -197,29 +198,6 @@ int Resave(const Options& o) {
 }
 
 // One line per row: the caption, then the sub-items shown in columns; TAB between cells.
-void PrintTable(const ListTable& t) {
-  std::string out;
-  // A text from a damaged file may hold TAB or line breaks: they become blanks
-  // so that every row stays one line of cells.
-  const auto line = [&out](const std::vector<std::string>& cells) {
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-      if (i) out += '\t';
-      for (char c : cells[i]) out += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
-    }
-    out += '\n';
-  };
-  std::vector<std::string> cells;
-  for (const auto& c : t.columns) cells.push_back(c.caption);
-  line(cells);
-  for (const auto& r : t.rows) {
-    cells.assign(1, r.caption);
-    const std::size_t shown = std::min(r.subItems.size(), t.columns.size() - 1);
-    cells.insert(cells.end(), r.subItems.begin(), r.subItems.begin() + static_cast<std::ptrdiff_t>(shown));
-    line(cells);
-  }
-  std::fwrite(out.data(), 1, out.size(), stdout);
-}
-
 int List(const Options& o) {
   const auto settings = o.ini.empty() ? SettingsPath(o.programDir) : PathFromUtf8(o.ini);
   NameSources names;
@@ -235,7 +213,7 @@ int List(const Options& o) {
     std::fprintf(stderr, "corvane-cli: %s has no list '%s'\n", o.args[2].c_str(), o.args[1].c_str());
     return 1;
   }
-  PrintTable(*table);
+  cli::PrintTable(*table);
   return 0;
 }
 
@@ -280,7 +258,7 @@ std::optional<int> WholeNumber(const std::string& text) {
 int Check(const Options& o) {
   auto m = std::make_unique<DataModel>();
   if (int rc = LoadForOps(*m, o.args[1])) return rc;
-  PrintTable(CheckFindingsToLst(CheckScenario(*m, o.cp)));
+  cli::PrintTable(CheckFindingsToLst(CheckScenario(*m, o.cp)));
   return 0;
 }
 
@@ -302,7 +280,7 @@ int Swap(const Options& o) {
   if (int rc = SaveResult(*m, o.args[1], o.args[2])) return rc;
   for (const std::string& line : history)
     if (line.rfind("武将对换出错", 0) == 0) std::fprintf(stderr, "corvane-cli: %s\n", line.c_str());
-  PrintTable(GetRepMsgToLst(log));
+  cli::PrintTable(GetRepMsgToLst(log));
   return 0;
 }
 
@@ -335,7 +313,7 @@ int Merge(const Options& o) {
   if (int rc = SaveResult(*m, o.args[1], o.args[2])) return rc;
   TLq7Statis statis;
   GetPowerStatis(statis, *m, m->SecMode);
-  PrintTable(GetPowerToLst(statis, *m, m->SecMode, o.cp));
+  cli::PrintTable(GetPowerToLst(statis, *m, m->SecMode, o.cp));
   return 0;
 }
 
@@ -404,9 +382,6 @@ int Run(std::vector<std::string> raw, std::filesystem::path programDir) {
 
 }  // namespace
 
-namespace corvane::cli {
-void PrintTable(const ListTable& t) { ::PrintTable(t); }
-}  // namespace corvane::cli
 
 #ifdef _WIN32
 int wmain(int argc, wchar_t** argv) {
