@@ -65,19 +65,29 @@ bool Accepted(BoundedReader& r) {
 
 // The slot scan needs the table's bytes up to the end of its last slot; a
 // slot holds at most 65535 bytes, so read in growing pieces until the scan no
-// longer reaches the end of what was read.
-TLq7TextLen ScanFile(BoundedReader& r, std::int64_t offset, std::int64_t* firstSlot) {
-  std::size_t want = 1u << 20;
+// longer reaches the end of what was read. NUL bytes before slot 0 are passed
+// over a piece at a time, never held at once. The bytes last read are kept in
+// `table`, from file offset `tableStart` (every slot lies within them), so the
+// slots need no second read.
+TLq7TextLen ScanFile(BoundedReader& r, std::int64_t offset, std::int64_t* firstSlot, Bytes& table,
+                     std::int64_t& tableStart) {
+  constexpr std::size_t kPiece = 1u << 20;
   constexpr std::size_t kMost = static_cast<std::size_t>(kExeTextSlots) * 65536u;
+  std::size_t want = kPiece;
+  tableStart = offset;
   for (;;) {
-    const Bytes table = r.ReadRange(offset, want);
+    table = r.ReadRange(tableStart, want);
     std::size_t first = 0;
     TLq7TextLen lens = ScanTextSlots(table, &first);
     std::size_t used = first;
     for (std::uint16_t len : lens) used += len;
-    const bool fileEnd = static_cast<std::uint64_t>(offset) + table.size() >= r.size();
+    const bool fileEnd = static_cast<std::uint64_t>(tableStart) + table.size() >= r.size();
+    if (lens.empty() && !fileEnd) {
+      tableStart += static_cast<std::int64_t>(table.size());
+      continue;
+    }
     if (fileEnd || want >= kMost || used < table.size()) {
-      if (firstSlot) *firstSlot = offset + static_cast<std::int64_t>(first);
+      if (firstSlot) *firstSlot = tableStart + static_cast<std::int64_t>(first);
       return lens;
     }
     want = std::min(want * 4, kMost);
@@ -111,6 +121,21 @@ void ReadMarkers(ExeData& exe, BoundedReader& r) {
       r.ReadAt(kRelocatedMarkers + kRelocatedGroupBytes * g, group);
     }
   }
+}
+
+int ReadTables(ExeData& exe, BoundedReader& r, const fs::path& file, std::int64_t offset) {
+  exe.path = file;
+  exe.size = r.size();
+  if (exe.size < kExeMinBytes) return 0;
+  for (const ExeBlock& b : ExeBlocks(exe)) r.ReadAt(b.offset, b.bytes);
+  if (exe.large()) ReadMarkers(exe, r);
+  exe.textOffset = offset;
+  Bytes table;
+  std::int64_t tableStart = 0;
+  exe.Lq7TextLen = ScanFile(r, offset, &exe.textBase, table, tableStart);
+  exe.Lq7TextArr = CutTextSlots(table, static_cast<std::size_t>(exe.textBase - tableStart), exe.Lq7TextLen);
+  exe.textEdited.assign(exe.Lq7TextArr.size(), false);
+  return static_cast<int>(exe.Lq7TextArr.size());
 }
 
 // Writes blocks in place, never past the file's end.
@@ -176,9 +201,12 @@ TLq7TextLen ScanTextSlots(ByteView table, std::size_t* firstSlot) {
   for (int pass = 0; pass < kExeTextSlots && pos < n; ++pass) {
     const std::size_t start = pos;
     const bool text = table[pos] != 0;
+    // A slot longer than 16 bits can say ends the table (below), so its walk
+    // stops there instead of running through the rest of the bytes.
+    const std::size_t end = text ? std::min(n, start + 0x10000) : n;
     std::size_t p = pos;
-    while (p < n && table[p] != 0) ++p;
-    while (p < n && table[p] == 0) ++p;
+    while (p < end && table[p] != 0) ++p;
+    while (p < end && table[p] == 0) ++p;
     if (text) {
       if (!started) first = start;
       started = true;
@@ -197,41 +225,44 @@ TLq7TextLen ScanTextSlots(ByteView table, std::size_t* firstSlot) {
   return lens;
 }
 
+std::vector<TLq7Text> CutTextSlots(ByteView table, std::size_t firstSlot, const TLq7TextLen& lens) {
+  std::vector<TLq7Text> slots;
+  slots.reserve(lens.size());
+  std::size_t at = firstSlot;
+  for (std::uint16_t len : lens) {
+    TLq7Text t;
+    t.Len = len;
+    t.Text.assign(len, 0);
+    if (at < table.size())
+      std::copy_n(table.begin() + static_cast<std::ptrdiff_t>(at), std::min<std::size_t>(len, table.size() - at),
+                  t.Text.begin());
+    slots.push_back(std::move(t));
+    at += len;
+  }
+  return slots;
+}
+
 int ReadExeTextLen(const fs::path& file, TLq7TextLen& textLen, std::int64_t offset, std::int64_t* firstSlot) {
   BoundedReader r(file);
   if (!Accepted(r)) return -1;
-  textLen = ScanFile(r, offset, firstSlot);
+  Bytes table;
+  std::int64_t tableStart = 0;
+  textLen = ScanFile(r, offset, firstSlot, table, tableStart);
   return 0;
 }
 
 int ReadExeData(ExeData& exe, const fs::path& file, std::int64_t offset) {
   BoundedReader r(file);
-  exe.path = file;
-  exe.size = r.size();
-  if (exe.size < kExeMinBytes) return 0;
-  for (const ExeBlock& b : ExeBlocks(exe)) r.ReadAt(b.offset, b.bytes);
-  if (exe.large()) ReadMarkers(exe, r);
-  exe.textOffset = offset;
-  exe.Lq7TextLen = ScanFile(r, offset, &exe.textBase);
-  exe.Lq7TextArr.clear();
-  std::int64_t at = exe.textBase;
-  for (std::uint16_t len : exe.Lq7TextLen) {
-    TLq7Text t;
-    t.Len = len;
-    t.Text.assign(len, 0);
-    r.ReadAt(at, t.Text);
-    exe.Lq7TextArr.push_back(std::move(t));
-    at += len;
-  }
-  exe.textEdited.assign(exe.Lq7TextArr.size(), false);
-  return static_cast<int>(exe.Lq7TextArr.size());
+  return ReadTables(exe, r, file, offset);
 }
 
 std::optional<ExeData> LoadExe(const fs::path& file) {
-  TLq7TextLen lens;
-  if (ReadExeTextLen(file, lens, kExeTextOffset) != 0) return std::nullopt;
+  // Recognition and reading through one open file: the text table is
+  // scanned once, not once to recognise the file and again to read it.
+  BoundedReader r(file);
+  if (!Accepted(r)) return std::nullopt;
   ExeData exe;
-  (void)ReadExeData(exe, file, kExeTextOffset);
+  (void)ReadTables(exe, r, file, kExeTextOffset);
   return exe;
 }
 

@@ -106,6 +106,10 @@ struct ExeBlock {
 /// starts on NUL bytes skips them (slot 0 then starts later: `firstSlot`).
 [[nodiscard]] TLq7TextLen ScanTextSlots(ByteView table, std::size_t* firstSlot = nullptr);
 
+/// The slots of a text table cut from its bytes: `lens` from the scan, slot 0
+/// at `firstSlot`; a slot that runs past the bytes is filled with NUL.
+[[nodiscard]] std::vector<TLq7Text> CutTextSlots(ByteView table, std::size_t firstSlot, const TLq7TextLen& lens);
+
 /// Reads every table of `file` into `exe` (path, size, texts, blocks, and the
 /// markers of a large file). Returns the number of slots. Reads never go past
 /// the end of the file. Throws DataFileError when it cannot be read.

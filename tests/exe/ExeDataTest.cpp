@@ -88,6 +88,33 @@ TEST(TextSlots, ANulRunLongerThanASlotEndsTheTable) {
   EXPECT_EQ(exe->Lq7TextArr[0].Text[4], 't');
 }
 
+// NUL bytes before the first text are passed over however many there are:
+// slot 0 starts at the first text, and a table of NUL bytes only has no slot.
+TEST(TextSlots, SlotZeroIsFoundPastMegabytesOfNulBytes) {
+  TempDir dir;
+  ExeFile f(dir / "late.exe", 158'000'001);
+  f.PutText(0x3E8750 + 3'000'000, std::string("Late\0\0X\0", 8));
+  f.PutText(0x3E8750 + 3'000'000 + 70'000, "Y");
+  const auto exe = LoadExe(f.path());
+  ASSERT_TRUE(exe);
+  EXPECT_EQ(exe->textBase, 0x3E8750 + 3'000'000);
+  ASSERT_EQ(exe->Lq7TextLen, (TLq7TextLen{6, 0xFFFF}));
+  EXPECT_EQ(exe->Lq7TextArr[0].Text, (Bytes{'L', 'a', 't', 'e', 0, 0}));
+  EXPECT_EQ(exe->Lq7TextArr[1].Text[0], 'X');
+}
+
+TEST(TextSlots, ATableOfNulBytesOnlyHasNoSlot) {
+  TempDir dir;
+  for (const std::uint64_t size : {6'000'000ull, 158'000'001ull}) {
+    ExeFile f(dir / "empty.exe", size);
+    const auto exe = LoadExe(f.path());
+    ASSERT_TRUE(exe);
+    EXPECT_TRUE(exe->Lq7TextLen.empty()) << size;
+    EXPECT_TRUE(exe->Lq7TextArr.empty()) << size;
+    EXPECT_EQ(exe->textBase, static_cast<std::int64_t>(size));
+  }
+}
+
 // A 6,000,000-byte executable with every always-read block at its offset.
 ExeFile SmallExe(const fs::path& p) {
   ExeFile f(p, 6'000'000);
