@@ -95,13 +95,15 @@ std::string GameScenarioText(const GameScenarioName& name, const CodePages& cp) 
 
 bool ReadGenSetFile(const std::filesystem::path& file, GenSetData& data, std::string& scenarioName,
                     int systemCodePage) {
-  const Bytes bytes = ReadFileBytes(file, kGenSetFileBytes);
-  if (bytes.size() < kGenSetFileBytes || !std::equal(std::begin(kMagic), std::end(kMagic), bytes.begin()))
-    return false;
+  return ReadGenSetBytes(ReadFileBytes(file, kGenSetFileBytes), data, scenarioName, systemCodePage);
+}
+
+bool ReadGenSetBytes(ByteView bytes, GenSetData& data, std::string& scenarioName, int systemCodePage) {
+  if (bytes.size() < kGenSetFileBytes || !std::equal(std::begin(kMagic), std::end(kMagic), bytes.begin())) return false;
   std::copy_n(bytes.begin(), kGenSetHeadBytes, data.head.begin());
   std::memcpy(data.gens.data(), bytes.data() + kGenSetHeadBytes, sizeof(MemoryGenerals));
   const std::size_t len = std::min<std::size_t>(bytes[kNameLengthAt], kNameBytes);
-  scenarioName = CodePageToUtf8(systemCodePage, ByteView(bytes).subspan(kNameLengthAt + 1, len));
+  scenarioName = CodePageToUtf8(systemCodePage, bytes.subspan(kNameLengthAt + 1, len));
   return true;
 }
 

@@ -47,6 +47,8 @@ void ReadGameGenerals(const TProcessInfo& info, MemoryGenerals& gens, GameScenar
 /// the file cannot be read.
 [[nodiscard]] bool ReadGenSetFile(const std::filesystem::path& file, GenSetData& data, std::string& scenarioName,
                                   int systemCodePage);
+/// The same from the file's bytes.
+[[nodiscard]] bool ReadGenSetBytes(ByteView bytes, GenSetData& data, std::string& scenarioName, int systemCodePage);
 
 /// Writes the configuration file (through the safe file replacement): the
 /// magic, byte 10 and the name field (the name in the system code page, cut to

@@ -133,7 +133,10 @@ Bytes MakeBasePackage(const ExeData& exe, const BaseDefaults& defaults, const Ba
 }
 
 BaseDefaults ReadPackageDefaults(const fs::path& package) {
-  const Bytes bytes = ReadFileBytes(package, 16u << 20);
+  return ReadPackageDefaults(ReadFileBytes(package, 16u << 20), package);
+}
+
+BaseDefaults ReadPackageDefaults(ByteView bytes, const fs::path& package) {
   pugi::xml_document doc;
   // Only the addresses and hex codes are read, so the declared GB2312 need not be decoded.
   const pugi::xml_parse_result parsed =

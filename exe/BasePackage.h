@@ -64,6 +64,8 @@ struct BaseDefaults {
 /// The DisableCode of each table a package names (by address and length).
 /// Throws std::runtime_error for a file that is not such a package.
 [[nodiscard]] BaseDefaults ReadPackageDefaults(const std::filesystem::path& package);
+/// The same from the package's bytes; `package` names it in the messages.
+[[nodiscard]] BaseDefaults ReadPackageDefaults(ByteView bytes, const std::filesystem::path& package);
 /// The five tables of an executable file (the backup copy).
 [[nodiscard]] BaseDefaults ReadExeDefaults(const std::filesystem::path& exeFile);
 
