@@ -1,59 +1,32 @@
-// The data-file loader from memory, then every list of the loaded mode and a
-// save back into the byte image: what opening a damaged or hostile file does.
+// The data-file loader from memory: the header, the kind, every section at
+// its position, a compressed save's body; then the model written back into the
+// byte image and read back from it, as saving and an import do. The lists of
+// the loaded file are FuzzLists's; without them a run is cheap enough to fuzz
+// the loader itself thousands of times a second (scripts/fuzz.sh also caps the
+// input at 64 KiB: every section is read by the same code wherever it lies).
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include "core/DataFile.h"
-#include "core/EntityLists.h"
-#include "core/NameSources.h"
 
 using namespace corvane;
 
-namespace {
-
-void FillLists(const DataModel& m, NameSources& names) {
-  switch (m.SecMode) {
-    case kModeScenario:
-      (void)GenToLst(m, names);
-      (void)ItemsToLst(m, names);
-      (void)BuildingToLst(m.Lq7Building, names);
-      (void)SecSelToLst(m.Lq7SecSel, names);
-      break;
-    case kModeSave:
-      (void)GenSaveToLst(m, names);
-      (void)ItemsSaveToLst(m, names);
-      (void)BuildingToLst(m.Lq7BuildingSave, names);
-      (void)SecSelToLst(m.Lq7SecSel, names);
-      break;
-    case kModeNewGeneral:
-      (void)GenEditToLst(m, names);
-      (void)ItemsEditToLst(m, names);
-      break;
-    case kModeGlobalScenario:
-      (void)ScenarioToLst(m.Lq7_ScenarioInfo, names.cp);
-      (void)StateInfoToLst(m.Lq7_ScenarioInfo, names.cp);
-      (void)CityInfoToLst(m.Lq7_ScenarioInfo, names.cp);
-      (void)PassInfoToLst(m.Lq7_ScenarioInfo, names.cp);
-      (void)PortInfoToLst(m.Lq7_ScenarioInfo, names.cp);
-      break;
-    default: break;
-  }
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // One model for every run, as in the program, where opening a file keeps
+  // the arrays of the other kinds; nothing here reads them.
   static auto model = std::make_unique<DataModel>();
-  static NameSources names = DefaultNameSources(CodePages{950, 936});
+  // The byte image of the last run comes back as the next run's file bytes:
+  // its memory is used again instead of being mapped afresh for every run.
+  static Bytes bytes;
+  bytes.assign(data, data + size);
   try {
-    if (ReadLq7Bytes(*model, Bytes(data, data + size))) {
-      FillLists(*model, names);
-      (void)WriteLq7Image(*model);
-    }
+    if (ReadLq7Bytes(*model, std::move(bytes)) && WriteLq7Image(*model)) (void)ReloadLq7Data(*model);
   } catch (const std::exception&) {
     // A damaged file is reported to the user; that is not a finding.
   }
+  bytes = std::move(model->SecStream);
   return 0;
 }

@@ -1,18 +1,46 @@
 #!/usr/bin/env bash
-# Makes the seed corpora of the fuzz targets from the demo files, into
-# OUTDIR/<target>/. Usage: scripts/fuzz-seeds.sh CLI OUTDIR
+# Makes the seed corpora of the fuzz targets from the demo files and a few
+# small printf'd inputs, into OUTDIR/<target>/ (one folder for every target).
+# Usage: scripts/fuzz-seeds.sh CORVANE-CLI OUTDIR
 set -euo pipefail
 cli=${1:?usage: scripts/fuzz-seeds.sh CORVANE-CLI OUTDIR}
 out=${2:?usage: scripts/fuzz-seeds.sh CORVANE-CLI OUTDIR}
 demo=$(mktemp -d)
 trap 'rm -rf "$demo"' EXIT
 "$cli" demo "$demo" >/dev/null
-for t in FuzzLoader FuzzSaveBody FuzzCodec FuzzSettings FuzzNameFiles; do mkdir -p "$out/$t"; done
+targets="FuzzLoader FuzzLists FuzzSaveBody FuzzCodec FuzzSettings FuzzNameFiles FuzzExeTexts FuzzExeTables
+  FuzzBasePackage FuzzFacePic FuzzGenSet FuzzXls FuzzXlsx"
+for t in $targets; do mkdir -p "$out/$t"; done
+
+# cut_bytes FILE OFFSET COUNT: COUNT bytes of FILE from OFFSET.
+cut_bytes() { dd if="$1" bs=64K iflag=skip_bytes,count_bytes skip="$2" count="$3" status=none; }
 
 for f in "$demo"/*.lq7; do
   cp "$f" "$out/FuzzLoader/"
+  cp "$f" "$out/FuzzLists/"
   cp "$f" "$out/FuzzNameFiles/"
 done
+# A compressed save small enough for FuzzLoader's 64 KiB cap: the demo save's
+# 435-byte prefix, a descriptor, and the first 6000 bytes of a plain save's body
+# in one stored zlib block (78 01, block header, LEN, NLEN, bytes, Adler-32).
+le16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))"; }
+be32() { printf "\\x$(printf %02x $((($1 >> 24) & 255)))\\x$(printf %02x $((($1 >> 16) & 255)))"
+  printf "\\x$(printf %02x $((($1 >> 8) & 255)))\\x$(printf %02x $(($1 & 255)))"; }
+body=$(mktemp -p "$demo")
+cut_bytes "$demo/Save002.lq7" 435 6000 > "$body"
+adler=$(od -An -v -tu1 "$body" | awk 'BEGIN { a = 1; b = 0 }
+  { for (i = 1; i <= NF; i++) { a = (a + $i) % 65521; b = (b + a) % 65521 } } END { printf "%.0f\n", b * 65536 + a }')
+{
+  head -c 435 "$demo/Save001.lq7"
+  cut_bytes "$demo/Save001.lq7" 435 8
+  le16 6011  # zpSize: 2 + 5 + 6000 + 4 bytes
+  le16 0
+  printf '\x78\x01\x01'
+  le16 6000
+  le16 $((6000 ^ 0xFFFF))
+  cat "$body"
+  be32 "$adler"
+} > "$out/FuzzLoader/stored-body.lq7"
 # A compressed save's zlib block starts after the 435-byte prefix and the 12-byte descriptor.
 tail -c +448 "$demo/Save001.lq7" > "$out/FuzzSaveBody/body.zlib"
 head -c 4096 "$out/FuzzSaveBody/body.zlib" > "$out/FuzzSaveBody/cut.zlib"
@@ -28,3 +56,69 @@ printf '[Config]\nSecFile="D:\\\xb0\xb8\\Scen001.lq7"\nCodePage=936\nmod=a\nmod=
   > "$out/FuzzSettings/gbk.ini"
 printf '<?xml version="1.0"?>\n<Morv><LevelName lv0name="C" lv15name="S"/><UseNewSkill><Skill0 prop0="a" prop1="b" prop4="x" prop5="y"/></UseNewSkill></Morv>\n' \
   > "$out/FuzzNameFiles/morv.morv"
+
+# The executable's text table (at 0x3E8750): its first 8 KiB (hundreds of
+# slots), NUL runs at the start, a text running to the end, a slot longer than
+# 16 bits.
+exe="$demo/tev07pk.exe"
+large="$demo/tev07pk_large.exe"
+cut_bytes "$exe" $((0x3E8750)) 8192 > "$out/FuzzExeTexts/start.bin"
+printf '\0\0\0A\0B\0\0C' > "$out/FuzzExeTexts/leading-nul.bin"
+printf 'AB\xa4' > "$out/FuzzExeTexts/no-nul.bin"
+{ printf 'A'; head -c 70000 /dev/zero; printf 'B\0'; } > "$out/FuzzExeTexts/long-slot.bin"
+
+# The executable's tables, in FuzzExeTables's input shape: a byte choosing the
+# file (2: large, 0: 6,000,000 bytes), then each piece as a 16-bit length and
+# its bytes, then the text table. The pieces: title, save folder, save path,
+# the eight patch blocks, the five base tables, rewards, the five UI lists, the
+# marker operands, the markers in the game's layout, the relocated markers.
+pieces="$((0x3921FC)):20 $((0x392978)):8 $((0x392980)):16
+  $((0x0898FD)):3 $((0x0A078C)):6 $((0x0A0792)):6 $((0x089D74)):6 $((0x0A0750)):5 $((0x08A789)):6 $((0x19E8F5)):5
+  $((0x1463B0)):6 $((0x396768)):4872 $((0x397BC0)):7569 $((0x399958)):7569 $((0x39B830)):1764 $((0x39C2B0)):87
+  $((0x4B9A98)):384 $((0x4AB788)):16 $((0x4AB798)):16 $((0x4A6D80)):16 $((0x4AB058)):16 $((0x4AB228)):16
+  $((0x14CDCA)):95 $((0x4B8C80)):2048 $((0x5F0000)):4536"
+exe_tables() {  # FILE KIND TEXTBYTES [SKIP-PIECES-LARGER-THAN]
+  local file=$1 kind=$2 text=$3 most=${4:-65536} p offset size
+  printf "\\x$(printf %02x "$kind")"
+  for p in $pieces; do
+    offset=${p%:*} size=${p#*:}
+    [ "$size" -le "$most" ] || size=0
+    printf "\\x$(printf %02x $((size & 255)))\\x$(printf %02x $((size >> 8)))"
+    cut_bytes "$file" "$offset" "$size"
+  done
+  cut_bytes "$file" $((0x3E8750)) "$text"
+}
+exe_tables "$large" 2 8192 > "$out/FuzzExeTables/large.bin"
+exe_tables "$exe" 0 8192 > "$out/FuzzExeTables/small.bin"
+exe_tables "$large" 2 256 100 > "$out/FuzzExeTables/large-short-pieces.bin"
+{ printf '\x06'; head -c 50 /dev/zero; printf 'T'; } > "$out/FuzzExeTables/large-empty-pieces.bin"
+printf '\x1e' > "$out/FuzzExeTables/no-signature.bin"
+
+# MORV custom packages: the demo's base tables with the defaults first read,
+# one table, and small hand-made ones.
+"$cli" --ini "$demo/Corvane.ini" package "$exe" "$out/FuzzBasePackage/ascription.morvcm" --tables ascription >/dev/null
+"$cli" --ini "$demo/Corvane.ini" package "$exe" "$out/FuzzBasePackage/move-ascription.morvcm" \
+  --tables move,ascription >/dev/null
+{
+  printf '<?xml version="1.0"?><CustomModifyPackage><Codes><Code><Address>0079C2B0</Address><DisableCode>'
+  for ((i = 0; i < 87; i++)); do printf '%02X ' $((i % 42)); done
+  printf '</DisableCode></Code><Code><Address>zz</Address><DisableCode>0</DisableCode></Code></Codes></CustomModifyPackage>'
+} > "$out/FuzzBasePackage/hand.morvcm"
+printf '<CustomModifyPackage><Code><Address>0079C2B0</Address><DisableCode>00 0</DisableCode></Code></CustomModifyPackage>' \
+  > "$out/FuzzBasePackage/lone-digit.morvcm"
+
+# Face files: the demo's header and table, the same cut short, a small one.
+head -c 4820 "$demo/Tev07Face.fce" > "$out/FuzzFacePic/table.fce"
+head -c 1000 "$demo/Tev07Face.fce" > "$out/FuzzFacePic/cut.fce"
+printf ' face@\0\0\x02\0\x01\0\x03\0\0\0\x10\0\0\0\0\0\x07\x01\0\0\xff\x02\0\0\x03\x03' > "$out/FuzzFacePic/small.fce"
+
+# Assignment files: the demo file, its start, and a short one.
+cp "$demo/Demo.Lq7GenSet" "$out/FuzzGenSet/demo.Lq7GenSet"
+head -c 1234 "$demo/Demo.Lq7GenSet" > "$out/FuzzGenSet/start.Lq7GenSet"
+printf '\x09Lq7GenSet\0\x10ABCDEFGHIJKLMNOPQRS' > "$out/FuzzGenSet/short.Lq7GenSet"
+
+# Workbooks: the demo new-general file exported as .xls and .xlsx, and cut.
+"$cli" export "$demo/MakeData.lq7" "$out/FuzzXls/generals.xls" >/dev/null
+head -c 8192 "$out/FuzzXls/generals.xls" > "$out/FuzzXls/cut.xls"
+"$cli" export "$demo/MakeData.lq7" "$out/FuzzXlsx/generals.xlsx" >/dev/null
+head -c 8192 "$out/FuzzXlsx/generals.xlsx" > "$out/FuzzXlsx/cut.xlsx"
