@@ -22,6 +22,16 @@ done
 "$cli" resave "$dir/d/Save001.lq7" "$dir/Save001.out" || fail "resave compressed save"
 cmp -s "$dir/d/Save002.lq7" "$dir/Save001.out" || fail "compressed save not saved as the plain form"
 
+# Folders and files with Chinese names, simplified and traditional (on Windows
+# these go through the wide-character file functions).
+zh="$dir/中文 目录/嵐川穀"
+"$cli" demo "$zh" >/dev/null || fail "demo into a Chinese folder"
+cp "$zh/Scen001.lq7" "$zh/劇本一於.lq7"
+"$cli" info "$zh/劇本一於.lq7" | grep -q '^SecMode: ' || fail "info on a Chinese file name"
+[ "$("$cli" list generals "$zh/劇本一於.lq7" | wc -l)" -eq 851 ] || fail "list on a Chinese file name"
+"$cli" resave "$zh/劇本一於.lq7" "$zh/另存為後.lq7" || fail "resave to a Chinese file name"
+cmp -s "$zh/Scen001.lq7" "$zh/另存為後.lq7" || fail "resave to a Chinese file name changed bytes"
+
 # Refused and rejected files write nothing and exit non-zero.
 if "$cli" resave "$dir/d/Scen002.lq7" "$dir/old.out" 2>/dev/null; then fail "kind 2 written"; fi
 [ -e "$dir/old.out" ] && fail "kind 2 left a file"
@@ -115,27 +125,34 @@ if "$cli" resave "$dir/short.exe" "$dir/short.out" 2>/dev/null; then fail "short
 grep -q '<Address>0079C2B0</Address>' "$dir/p.morvcm" || fail "package address"
 if "$cli" --ini "$ini" package "$exe" "$dir/q.morvcm" --tables bogus 2>/dev/null; then fail "unknown table"; fi
 
-# Spreadsheets: export each kind to .xls and .xlsx, import back by 编号; a
-# second round changes nothing more.
-for f in Scen001 Save002 MakeData; do
-  for ext in xls xlsx; do
-    "$cli" --ini "$ini" export "$dir/d/$f.lq7" "$dir/$f.$ext" >/dev/null || fail "export $f.$ext"
-    out=$("$cli" --ini "$ini" import "$dir/d/$f.lq7" "$dir/$f.$ext" "$dir/$f-1.lq7" --ids same) || fail "import $f.$ext"
-    grep -q '^导入完成！' <<<"$out" || fail "import $f.$ext: no completion message"
-    "$cli" --ini "$ini" export "$dir/$f-1.lq7" "$dir/$f-1.$ext" >/dev/null || fail "export $f-1.$ext"
-    "$cli" --ini "$ini" import "$dir/$f-1.lq7" "$dir/$f-1.$ext" "$dir/$f-2.lq7" >/dev/null || fail "import $f-1.$ext"
-    cmp -s "$dir/$f-1.lq7" "$dir/$f-2.lq7" || fail "second round of $f.$ext changed the file"
+if [ -z "${CORVANE_NO_SPREADSHEETS:-}" ]; then
+  # Spreadsheets: export each kind to .xls and .xlsx, import back by 编号; a
+  # second round changes nothing more.
+  for f in Scen001 Save002 MakeData; do
+    for ext in xls xlsx; do
+      "$cli" --ini "$ini" export "$dir/d/$f.lq7" "$dir/$f.$ext" >/dev/null || fail "export $f.$ext"
+      out=$("$cli" --ini "$ini" import "$dir/d/$f.lq7" "$dir/$f.$ext" "$dir/$f-1.lq7" --ids same) || fail "import $f.$ext"
+      grep -q '^导入完成！' <<<"$out" || fail "import $f.$ext: no completion message"
+      "$cli" --ini "$ini" export "$dir/$f-1.lq7" "$dir/$f-1.$ext" >/dev/null || fail "export $f-1.$ext"
+      "$cli" --ini "$ini" import "$dir/$f-1.lq7" "$dir/$f-1.$ext" "$dir/$f-2.lq7" >/dev/null || fail "import $f-1.$ext"
+      cmp -s "$dir/$f-1.lq7" "$dir/$f-2.lq7" || fail "second round of $f.$ext changed the file"
+    done
   done
-done
-"$cli" --ini "$ini" import "$dir/d/MakeData.lq7" "$dir/MakeData.xls" "$dir/md.lq7" --fields 统率,武力 --ids start=0 >/dev/null ||
-  fail "import chosen fields"
-if "$cli" --ini "$ini" import "$dir/d/Scen001.lq7" "$dir/MakeData.xls" "$dir/x.lq7" --fields 统率,不存在 2>/dev/null; then
-  fail "unknown import option"; fi
-printf 'not a workbook' >"$dir/text.xls"
-err=$("$cli" --ini "$ini" import "$dir/d/Scen001.lq7" "$dir/text.xls" "$dir/x.lq7" 2>&1 >/dev/null) && fail "text file imported"
-[ -n "$err" ] || fail "text file import without a message"
-[ -e "$dir/x.lq7" ] && fail "failed import left output"
-if "$cli" --ini "$ini" export "$dir/d/Scenario.lq7" "$dir/g.xls" 2>/dev/null; then fail "global scenario exported"; fi
+  "$cli" --ini "$ini" import "$dir/d/MakeData.lq7" "$dir/MakeData.xls" "$dir/md.lq7" --fields 统率,武力 --ids start=0 >/dev/null ||
+    fail "import chosen fields"
+  if "$cli" --ini "$ini" import "$dir/d/Scen001.lq7" "$dir/MakeData.xls" "$dir/x.lq7" --fields 统率,不存在 2>/dev/null; then
+    fail "unknown import option"; fi
+  printf 'not a workbook' >"$dir/text.xls"
+  err=$("$cli" --ini "$ini" import "$dir/d/Scen001.lq7" "$dir/text.xls" "$dir/x.lq7" 2>&1 >/dev/null) && fail "text file imported"
+  [ -n "$err" ] || fail "text file import without a message"
+  [ -e "$dir/x.lq7" ] && fail "failed import left output"
+  if "$cli" --ini "$ini" export "$dir/d/Scenario.lq7" "$dir/g.xls" 2>/dev/null; then fail "global scenario exported"; fi
+else
+  # A build without the spreadsheet libraries refuses with a message and writes nothing.
+  err=$("$cli" --ini "$ini" export "$dir/d/Scen001.lq7" "$dir/s.xlsx" 2>&1 >/dev/null) && fail "export without spreadsheet libraries"
+  grep -q 'Excel' <<<"$err" || fail "export without spreadsheet libraries: no message"
+  [ -e "$dir/s.xlsx" ] && fail "refused export left a file"
+fi
 
 echo "cli ok"
 

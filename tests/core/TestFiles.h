@@ -28,7 +28,19 @@ class TempDir {
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
-  ~TempDir() { std::filesystem::remove_all(path_); }
+  ~TempDir() {
+    // Windows refuses to delete a read-only file: make every file writable
+    // again first. Nothing here may throw out of a destructor.
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+      std::error_code ignored;
+      if (!it->is_symlink(ignored))
+        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add, ignored);
+    }
+    std::filesystem::remove_all(path_, ec);
+  }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
@@ -38,6 +50,13 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+/// Takes the write permission away (the read-only attribute on Windows).
+inline void MakeReadOnly(const std::filesystem::path& p) {
+  using std::filesystem::perms;
+  std::filesystem::permissions(p, perms::owner_write | perms::group_write | perms::others_write,
+                               std::filesystem::perm_options::remove);
+}
 
 inline void WriteBytes(const std::filesystem::path& p, ByteView bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);

@@ -6,6 +6,10 @@
 #include <cerrno>
 #include <cstring>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "core/DataModel.h"
 #include "exchange/GameProcess.h"
 #include "exchange/GenSet.h"
@@ -93,6 +97,9 @@ TEST_F(GameProcessTest, OfTwoGamesTheFirstIsUsed) {
 }
 
 TEST_F(GameProcessTest, AMainModuleOfAnotherNameIsNotFound) {
+#ifdef _WIN32
+  GTEST_SKIP() << "on Windows a process is known by the name of its main module's file";
+#endif
   // Under Wine the name is in argv[0]; the image mapped is another file.
   FakeGameProcess game(FakeGameCopy(dir_.path(), "other-" + name_ + ".bin"), name_);
   TProcessInfo info;
@@ -155,10 +162,17 @@ TEST_P(GameAccessMessageTest, NamesTheCauseAndTheRemedy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Errors, GameAccessMessageTest,
+#ifdef _WIN32
+                         ::testing::Values(AccessCase{"Denied", ERROR_ACCESS_DENIED, "管理员"},
+                                           AccessCase{"Exited", ERROR_INVALID_PARAMETER, "已退出"},
+                                           AccessCase{"BadAddress", ERROR_PARTIAL_COPY, "不可访问"},
+                                           AccessCase{"Other", ERROR_NOT_ENOUGH_MEMORY, "系统错误 8"}),
+#else
                          ::testing::Values(AccessCase{"Denied", EPERM, "kernel.yama.ptrace_scope"},
                                            AccessCase{"DeniedToo", EACCES, "同一用户"},
                                            AccessCase{"Exited", ESRCH, "已退出"},
                                            AccessCase{"BadAddress", EFAULT, "不可访问"}),
+#endif
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameProcessTest, TheAssignmentIsWrittenWhereSurnamesMatch) {

@@ -4,7 +4,6 @@
 // cities 156420 (81), colour table 475 (42 city bytes). New-general file:
 // generals at 90 (757 bytes), items at 113640 (322 bytes).
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -250,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(Files, BadTargets, ::testing::ValuesIn(kBadTargets),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaveToSecFiles, ASecondTargetThatCannotBeWrittenIsNamedInTheMessage) {
-  ASSERT_EQ(::chmod(o.editFile.c_str(), 0444), 0);
+  test::MakeReadOnly(o.editFile);
   o.sec = o.edit = o.gen = o.eGen = true;
   try {
     (void)ExportSaveToSec(*save, o);
@@ -265,7 +264,7 @@ TEST_F(SaveToSecFiles, ASecondTargetThatCannotBeWrittenIsNamedInTheMessage) {
 }
 
 TEST_F(SaveToSecFiles, AFirstTargetThatCannotBeWrittenLeavesBoth) {
-  ASSERT_EQ(::chmod(o.secFile.c_str(), 0444), 0);
+  test::MakeReadOnly(o.secFile);
   o.sec = o.edit = o.gen = o.eGen = true;
   EXPECT_THROW((void)ExportSaveToSec(*save, o), ExchangeError);
   EXPECT_EQ(ReadBytes(o.secFile), scen);

@@ -3,7 +3,6 @@
 // bytes each; scenario items at 146960; save generals at 297559, 203 bytes
 // each, in the plain image; save items at 520859; items 57 bytes).
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -355,7 +354,7 @@ TEST_F(ImportFiles, ReadOnlyDestinationIsRefusedAndKept) {
   o.dest = Put("Scen001.lq7", before);
   o.generals = true;
   o.genFields.assign(108, true);
-  ASSERT_EQ(::chmod(o.dest.c_str(), 0444), 0);
+  test::MakeReadOnly(o.dest);
   EXPECT_THROW((void)RunScenarioImport(*open, o), std::runtime_error);
   EXPECT_EQ(ReadBytes(o.dest), before);
 }

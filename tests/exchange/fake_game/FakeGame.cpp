@@ -1,6 +1,6 @@
 // A stand-in for the running game in tests: started under the game's name, it
-// finds its own load address in /proc/self/maps, maps memory at the game's
-// offsets from it, fills the general block and the scenario name with known
+// finds its own load address (/proc/self/maps; on Windows its module handle),
+// maps memory at the game's offsets from it, fills the general block and the scenario name with known
 // values, prints "ready" and serves commands from stdin:
 //   dump FILE   writes the 80000-byte general block to FILE, answers "ok"
 //   unmap       removes the general block (a game that changed under us)
@@ -11,8 +11,12 @@
 // except 197 (4), 198 (8) and 199 (4294967295), loyalty 50, abilities 60 + k %
 // 40 down to 56 + k % 40. Scenario name "TESTSCEN".
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <climits>
 #include <cstdint>
@@ -30,6 +34,28 @@ constexpr std::uint64_t kNameOffset = 151063020;
 constexpr std::size_t kRecord = 400;
 constexpr std::size_t kBlock = 200 * kRecord;
 
+#ifdef _WIN32
+std::uint64_t OwnBase() { return reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr)); }
+
+// Allocations start on the allocation granularity (64 KiB).
+std::uint64_t Granularity() {
+  SYSTEM_INFO si;
+  GetSystemInfo(&si);
+  return si.dwAllocationGranularity;
+}
+
+std::uint8_t* MapAt(std::uint64_t address, std::size_t bytes) {
+  const std::uint64_t start = address / Granularity() * Granularity();
+  void* p = VirtualAlloc(reinterpret_cast<void*>(start), static_cast<SIZE_T>(address + bytes - start),
+                         MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  if (reinterpret_cast<std::uint64_t>(p) != start) return nullptr;
+  return static_cast<std::uint8_t*>(p) + (address - start);
+}
+
+void Unmap(std::uint64_t address) {
+  VirtualFree(reinterpret_cast<void*>(address / Granularity() * Granularity()), 0, MEM_RELEASE);
+}
+#else
 std::uint64_t OwnBase() {
   char exe[PATH_MAX] = {};
   if (::readlink("/proc/self/exe", exe, sizeof(exe) - 1) <= 0) return 0;
@@ -51,6 +77,13 @@ std::uint8_t* MapAt(std::uint64_t address, std::size_t bytes) {
   if (p == MAP_FAILED || reinterpret_cast<std::uint64_t>(p) != start) return nullptr;
   return static_cast<std::uint8_t*>(p) + (address - start);
 }
+
+void Unmap(std::uint64_t address) {
+  const std::uint64_t page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+  const std::uint64_t start = address / page * page;
+  ::munmap(reinterpret_cast<void*>(start), kBlock + page);
+}
+#endif
 
 void Put32(std::uint8_t* at, std::uint32_t v) { std::memcpy(at, &v, 4); }
 
@@ -90,14 +123,14 @@ int main() {
   std::string cmd;
   while (std::cin >> cmd) {
     if (cmd == "dump") {
+      // The rest of the line: a Windows temporary folder may hold spaces.
       std::string file;
-      std::cin >> file;
+      std::getline(std::cin >> std::ws, file);
+      if (!file.empty() && file.back() == '\r') file.pop_back();
       std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(block), kBlock);
       std::cout << "ok" << std::endl;
     } else if (cmd == "unmap") {
-      const std::uint64_t page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
-      const std::uint64_t start = (base + kGeneralsOffset) / page * page;
-      ::munmap(reinterpret_cast<void*>(start), kBlock + page);
+      Unmap(base + kGeneralsOffset);
       std::cout << "ok" << std::endl;
     }
   }

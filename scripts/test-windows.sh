@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the Windows side with mingw-w64 (scripts/build-windows.sh) and runs
+# its tests under Wine in a fresh Wine prefix: the GoogleTest programs of the
+# libraries and the corvane-cli end-to-end test, on the system code page 936.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=${CORVANE_WIN_BUILD_DIR:-build-windows}
+export CORVANE_WINEPREFIX=$(pwd)/$dir/wine
+
+as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+# Wine takes its system code page from the locale: zh_CN gives 936, zh_TW 950.
+if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+  dpkg-query -W -f='${Status}' locales 2>/dev/null | grep -q "ok installed" ||
+    { as_root apt-get update -qq && as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq locales; }
+  as_root sed -i 's/^# *\(zh_CN.UTF-8 UTF-8\)/\1/; s/^# *\(zh_TW.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  as_root locale-gen >/dev/null
+fi
+
+rm -rf "$CORVANE_WINEPREFIX"
+mkdir -p "$dir"
+# A fresh prefix made before the build, which runs the test programs to list
+# their tests: two first runs at once would both try to set it up.
+scripts/wine-run.sh wineboot -i >/dev/null 2>&1 || true
+scripts/build-windows.sh
+ctest --test-dir "$dir" --output-on-failure -j "${CORVANE_JOBS:-2}"
