@@ -55,6 +55,15 @@ std::wstring Widen(std::string_view s) {
   return w;
 }
 
+// The error of a failed read or write. A game that has ended while its handle
+// was open fails with "access denied" or "partial copy" (Wine, Windows): say
+// that it has ended, as opening an ended process does.
+int AccessError(HANDLE process) {
+  const DWORD error = GetLastError();
+  if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0) return ERROR_INVALID_PARAMETER;
+  return static_cast<int>(error);
+}
+
 }  // namespace
 
 std::uint64_t FindGameProcess(TProcessInfo& info, std::string_view exeName, std::string_view moduleName) {
@@ -117,7 +126,7 @@ void GameMemory::Read(std::uint64_t address, std::span<std::uint8_t> out) {
   if (!ReadProcessMemory(static_cast<HANDLE>(handle_), reinterpret_cast<LPCVOID>(static_cast<std::uintptr_t>(address)),
                          out.data(), out.size(), &n) ||
       n != out.size())
-    throw GameProcessError(GameAccessMessage(pid_, static_cast<int>(GetLastError()), "读取"));
+    throw GameProcessError(GameAccessMessage(pid_, AccessError(static_cast<HANDLE>(handle_)), "读取"));
 }
 
 void GameMemory::Write(std::uint64_t address, std::span<const std::uint8_t> data) {
@@ -125,7 +134,7 @@ void GameMemory::Write(std::uint64_t address, std::span<const std::uint8_t> data
   if (!WriteProcessMemory(static_cast<HANDLE>(handle_), reinterpret_cast<LPVOID>(static_cast<std::uintptr_t>(address)),
                           data.data(), data.size(), &n) ||
       n != data.size())
-    throw GameProcessError(GameAccessMessage(pid_, static_cast<int>(GetLastError()), "写入"));
+    throw GameProcessError(GameAccessMessage(pid_, AccessError(static_cast<HANDLE>(handle_)), "写入"));
 }
 
 }  // namespace corvane

@@ -5,6 +5,8 @@
 set -u
 cli=$1
 fake=$2
+# A Windows build runs the stand-in game under this program (Wine).
+emulator=${CORVANE_EMULATOR:-}
 dir=$(mktemp -d)
 game_pid=
 cleanup() {
@@ -20,7 +22,7 @@ grep -q '游戏进程未找到，读取内存失败' "$dir/err" || fail "game-re
 
 cp "$fake" "$dir/$name"
 mkfifo "$dir/in"
-"$dir/$name" <"$dir/in" >"$dir/ready" &
+$emulator "$dir/$name" <"$dir/in" >"$dir/ready" &
 game_pid=$!
 exec 3>"$dir/in"
 for _ in $(seq 50); do grep -q ready "$dir/ready" && break; sleep 0.1; done

@@ -52,7 +52,12 @@ class ScopedEnv {
  private:
   void Set(const std::optional<std::string>& value) {
 #ifdef _WIN32
-    _putenv_s(name_.c_str(), value ? value->c_str() : "");
+    // The environment is UTF-16 on Windows; the narrow functions would take
+    // the UTF-8 text as the system code page.
+    const std::wstring name(name_.begin(), name_.end());
+    const std::wstring wide = value ? std::filesystem::path(std::u8string(value->begin(), value->end())).wstring()
+                                    : std::wstring();
+    _wputenv_s(name.c_str(), wide.c_str());
 #else
     if (value)
       setenv(name_.c_str(), value->c_str(), 1);
@@ -81,8 +86,15 @@ TEST(ReadSettings, MissingFileIsCreatedWithShowRepGen) {
   EXPECT_FALSE(read.ini.CodePage);
 
   const std::string text = ReadText(file);
-  for (const char* line : {"[Config]", "MorvFile=\n", "ScenarioFile=\n", "SecFile=\n", "ShowRepGen=1\n"})
-    EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+  // A new file has the line breaks of the system.
+#ifdef _WIN32
+  const std::string eol = "\r\n";
+#else
+  const std::string eol = "\n";
+#endif
+  for (const char* key : {"MorvFile=", "ScenarioFile=", "SecFile=", "ShowRepGen=1"})
+    EXPECT_NE(text.find(key + eol), std::string::npos) << key << " in\n" << text;
+  EXPECT_EQ(text.rfind("[Config]", 0), 0u) << text;
   for (const char* key : {"Height", "Width", "CodePage"}) EXPECT_EQ(text.find(key), std::string::npos) << key;
   // Read again, the created file gives the same settings.
   EXPECT_TRUE(ReadSettings(file).ini.bShowRepGen);

@@ -299,6 +299,9 @@ void ExpectRoundTrip(std::span<const G> before, std::span<const G> after, const 
 class RoundTrip : public ::testing::TestWithParam<std::pair<std::uint32_t, const char*>> {};
 
 TEST_P(RoundTrip, ExportSameListIdsImportKeepsTheModel) {
+#ifdef CORVANE_NO_SPREADSHEETS
+  GTEST_SKIP() << "built without the spreadsheet libraries";
+#endif
   const auto [kind, ext] = GetParam();
   TempDir dir;
   const NameSources names = TestNames();
@@ -356,6 +359,9 @@ namespace corvane::test {
 namespace {
 
 TEST(GenImportLimits, A65536RowSheetAndA100000CharacterCell) {
+#ifdef CORVANE_NO_SPREADSHEETS
+  GTEST_SKIP() << "built without the spreadsheet libraries";
+#endif
   TempDir dir;
   Worksheet s;
   s.SetText(0, 0, "编号");

@@ -341,7 +341,9 @@ const BadCase kBadCases[] = {
     {"SourceNewGeneralFile", S::kSourceUnreadable, [](auto& s, auto&) { Replace(s, demo::MakeNewGeneralFile()); }},
     {"SourceGlobalScenario", S::kSourceGlobal, [](auto& s, auto&) { Replace(s, demo::MakeGlobalScenarioFile()); }},
     {"DestGlobalScenario", S::kDestGlobal, [](auto&, auto& d) { Replace(d, demo::MakeGlobalScenarioFile()); }},
+#ifndef _WIN32  // symbolic links need a privilege on Windows
     {"SameFileByLink", S::kSameFile, [](auto& s, auto& d) { fs::remove(s), fs::create_symlink(d, s); }},
+#endif
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, BadInput, ::testing::ValuesIn(kBadCases),
