@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${CORVANE_SANITIZE_BUILD_DIR:-build-sanitize}
 jobs=${CORVANE_JOBS:-$(nproc 2>/dev/null || echo 2)}
-CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+# -O1 keeps the stacks readable and runs the tests about twice as fast as -O0.
+CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
   -DCORVANE_SANITIZE=ON -DCORVANE_FUZZ=ON -DCORVANE_BUILD_BENCH=OFF
 cmake --build "$dir" -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
@@ -19,9 +20,13 @@ ctest --test-dir "$dir" --output-on-failure -j 2
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 scripts/fuzz-seeds.sh "$dir/cli/corvane-cli" "$corpus"
-for target in FuzzLoader FuzzSaveBody FuzzCodec FuzzSettings FuzzNameFiles; do
-  inputs=("$corpus/$target")
+for exe in "$dir"/fuzz/Fuzz*; do
+  [ -x "$exe" ] || continue
+  target=$(basename "$exe")
+  inputs=()
+  [ -d "$corpus/$target" ] && inputs+=("$corpus/$target")
   [ -d "fuzz/regressions/$target" ] && inputs+=("fuzz/regressions/$target")
+  if [ ${#inputs[@]} -eq 0 ]; then echo "no seeds for $target" >&2; exit 1; fi
   echo "replaying the seeds and regressions of $target"
-  "$dir/fuzz/$target" -runs=0 "${inputs[@]}"
+  "$exe" -runs=0 "${inputs[@]}"
 done
