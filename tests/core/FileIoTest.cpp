@@ -71,6 +71,46 @@ TEST(FileIo, MissingFileIsACleanError) {
   EXPECT_TRUE(Contains(message, "无法打开文件：" + PathText(dir / "none.lq7"))) << message;
 }
 
+// On every system: folders and files with Chinese names (simplified and
+// traditional characters, a space), a read-only file and a folder in place of
+// a file.
+TEST(FileIo, ChineseFolderAndFileNamesAreWrittenReadAndNamedInMessages) {
+  TempDir dir;
+  const fs::path folder = dir.path() / fs::path(u8"存档 嵐川穀");
+  fs::create_directories(folder);
+  const fs::path file = folder / fs::path(u8"劇本一於後.lq7");
+  WriteFileSafely(file, kOld);
+  WriteFileSafely(file, kNew);
+  EXPECT_EQ(ReadFileBytes(file, 100), kNew);
+  EXPECT_EQ(EntryCount(folder), 1u);
+  const fs::path missing = folder / fs::path(u8"鬱林.lq7");
+  const std::string message = ErrorOf([&] { (void)ReadFileBytes(missing, 36); });
+  EXPECT_TRUE(Contains(message, "无法打开文件：" + PathText(missing))) << message;
+  EXPECT_TRUE(Contains(PathText(missing), "鬱林.lq7")) << PathText(missing);
+}
+
+TEST(FileIo, ReadOnlyFileIsRefusedAndKept) {
+  TempDir dir;
+  const fs::path file = dir.path() / fs::path(u8"只读.lq7");
+  WriteBytes(file, kOld);
+  test::MakeReadOnly(file);
+  const std::string message = ErrorOf([&] { WriteFileSafely(file, kNew); });
+  EXPECT_TRUE(Contains(message, "写入文件失败：" + PathText(file))) << message;
+  EXPECT_EQ(ReadBytes(file), kOld);
+  EXPECT_EQ(EntryCount(dir.path()), 1u);
+}
+
+TEST(FileIo, AFolderIsNeitherReadNorReplaced) {
+  TempDir dir;
+  const fs::path folder = dir / "Scen1.lq7";
+  fs::create_directories(folder);
+  EXPECT_EQ(ErrorOf([&] { (void)ReadFileBytes(folder, 36); }),
+            "无法打开文件：" + PathText(folder) + "（不是普通文件）");
+  EXPECT_EQ(ErrorOf([&] { WriteFileSafely(folder, kNew); }), "写入文件失败：" + PathText(folder) + "（不是普通文件）");
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_EQ(EntryCount(dir.path()), 1u);
+}
+
 #ifndef _WIN32
 
 struct LinkCase {
