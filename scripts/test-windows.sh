@@ -23,3 +23,19 @@ mkdir -p "$dir"
 scripts/wine-run.sh wineboot -i >/dev/null 2>&1 || true
 scripts/build-windows.sh
 ctest --test-dir "$dir" --output-on-failure -j "${CORVANE_JOBS:-2}"
+
+# Without --codepage the names follow the system code page (GetACP): the demo
+# scenario's name in simplified characters on 936, traditional on 950.
+demo=$(mktemp -d)
+trap 'rm -rf "$demo"' EXIT
+cli="$dir/cli/corvane-cli.exe"
+scripts/wine-run.sh "$cli" demo "$demo/演示" >/dev/null
+for case in "zh_CN.UTF-8:岚川演示剧本" "zh_TW.UTF-8:嵐川演示劇本"; do
+  name=$(CORVANE_WINE_LOCALE=${case%%:*} scripts/wine-run.sh "$cli" info "$demo/演示/Scen001.lq7" |
+    tr -d '\r' | sed -n 's/^scenario: 3 //p')
+  if [ "$name" != "${case#*:}" ]; then
+    echo "FAIL: scenario name under ${case%%:*}: '$name', expected '${case#*:}'" >&2
+    exit 1
+  fi
+done
+echo "system code page: 936 and 950 ok"
