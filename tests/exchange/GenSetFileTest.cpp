@@ -98,6 +98,20 @@ INSTANTIATE_TEST_SUITE_P(Files, GenSetBadFileTest,
                                            BadFile{"HeaderOnly", 34, true}, BadFile{"Empty", 0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(GenSetFileTest, BytesInMemoryReadAsTheFile) {
+  GenSetData data;
+  std::string name;
+  ASSERT_TRUE(ReadGenSetBytes(GoodFile(), data, name, 936));
+  EXPECT_EQ(name, "剧");
+  EXPECT_EQ(data.head[10], 0x5A);
+  EXPECT_EQ(data.gens[5].PowID, 42u);
+  Bytes cut = GoodFile();
+  cut.pop_back();
+  data.gens[5].PowID = 7;
+  EXPECT_FALSE(ReadGenSetBytes(cut, data, name, 936));
+  EXPECT_EQ(data.gens[5].PowID, 7u);
+}
+
 TEST(GenSetFileTest, AMissingFileIsAnError) {
   TempDir dir;
   GenSetData data;

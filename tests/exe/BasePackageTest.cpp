@@ -124,6 +124,23 @@ TEST(BaseDefaultsSource, PackageThenBackupThenFirstReadStore) {
   EXPECT_EQ(*d.tables[kBaseAscription], Bytes(87, 0x24));
 }
 
+TEST(BaseDefaultsSource, APackageInMemoryIsReadAsItsFile) {
+  std::string text = "<CustomModifyPackage><Code><Address>0079C2B0</Address><DisableCode>";
+  for (int i = 0; i < 87; ++i) text += i ? " 2A" : "2A";
+  text += "</DisableCode></Code></CustomModifyPackage>";
+  const BaseDefaults d =
+      ReadPackageDefaults(ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), "mem.morvcm");
+  EXPECT_EQ(*d.tables[kBaseAscription], Bytes(87, 0x2A));
+  EXPECT_FALSE(d.has(kBaseNear));
+  const std::string bad = "<Other/>";
+  try {
+    (void)ReadPackageDefaults(ByteView(reinterpret_cast<const std::uint8_t*>(bad.data()), bad.size()), "mem.morvcm");
+    ADD_FAILURE() << "a document of another kind was read";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("mem.morvcm"), std::string::npos) << e.what();
+  }
+}
+
 TEST(BaseDefaultsSource, MalformedPackagesAreRefused) {
   TempDir dir;
   const std::pair<const char*, std::string> cases[] = {
