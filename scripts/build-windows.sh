@@ -121,8 +121,6 @@ build_googletest
 # SimpleIni is one header.
 cp /usr/include/SimpleIni.h "$prefix/include/" 2>/dev/null || true
 
-# The test programs run under Wine while building, to list their tests.
-[ -f "$dir/wine/system.reg" ] || { mkdir -p "$dir"; scripts/wine-run.sh wineboot -i >/dev/null 2>&1 || true; }
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCORVANE_WIN_PREFIX="$prefix" \
   -DZLIB_USE_STATIC_LIBS=ON -DCORVANE_GUI=OFF -DCORVANE_SPREADSHEETS=OFF -DCORVANE_BUILD_BENCH=OFF -DCORVANE_ICU_STATIC=ON \

@@ -16,12 +16,11 @@ if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
   as_root locale-gen >/dev/null
 fi
 
-rm -rf "$CORVANE_WINEPREFIX"
-mkdir -p "$dir"
-# A fresh prefix made before the build, which runs the test programs to list
-# their tests: two first runs at once would both try to set it up.
-scripts/wine-run.sh wineboot -i >/dev/null 2>&1 || true
 scripts/build-windows.sh
+# A fresh prefix, made before the tests start: two first runs at once would
+# both try to set it up.
+rm -rf "$CORVANE_WINEPREFIX"
+scripts/wine-run.sh wineboot -i >/dev/null 2>&1 || true
 ctest --test-dir "$dir" --output-on-failure -j "${CORVANE_JOBS:-2}"
 
 # Without --codepage the names follow the system code page (GetACP): the demo
