@@ -100,6 +100,23 @@ TEST(FileIo, ReadOnlyFileIsRefusedAndKept) {
   EXPECT_EQ(EntryCount(dir.path()), 1u);
 }
 
+TEST(FileIo, AHardLinkedFileKeepsItsLinksWhenItGrowsAndShrinks) {
+  TempDir dir;
+  const fs::path a = dir.path() / fs::path(u8"存档1.lq7");
+  const fs::path b = dir.path() / fs::path(u8"副本.lq7");
+  WriteBytes(a, kOld);
+  fs::create_hard_link(a, b);
+  for (const Bytes& content : {kLonger, kNew, Bytes{}}) {
+    WriteFileSafely(b, content);
+#ifndef _WIN32  // the Windows C library's stat counts one link for every file
+    EXPECT_EQ(fs::hard_link_count(a), 2u);
+#endif
+    EXPECT_TRUE(fs::equivalent(a, b));
+    EXPECT_EQ(ReadBytes(a), content);
+    EXPECT_EQ(EntryCount(dir.path()), 2u);
+  }
+}
+
 TEST(FileIo, AFolderIsNeitherReadNorReplaced) {
   TempDir dir;
   const fs::path folder = dir / "Scen1.lq7";
