@@ -44,6 +44,7 @@ adler=$(od -An -v -tu1 "$body" | awk 'BEGIN { a = 1; b = 0 }
 # A compressed save's zlib block starts after the 435-byte prefix and the 12-byte descriptor.
 tail -c +448 "$demo/Save001.lq7" > "$out/FuzzSaveBody/body.zlib"
 head -c 4096 "$out/FuzzSaveBody/body.zlib" > "$out/FuzzSaveBody/cut.zlib"
+tail -c +448 "$out/FuzzLoader/stored-body.lq7" > "$out/FuzzSaveBody/stored.zlib"  # the small stored block
 
 # Game texts: BIG5 names with private codes, a lone lead byte, ASCII.
 printf '\xb3\xaf\xfa\x40\xa4\xba\x41\x31\xfa\x48' > "$out/FuzzCodec/names.bin"

@@ -24,7 +24,12 @@ case "$target" in
   # up to 64 KiB reach all of it, thousands of times a second (whole files,
   # lists and all, are FuzzLists's).
   FuzzLoader) options+=(-max_len=65536) ;;
+  # A few bytes inflate past the body's cap already.
+  FuzzSaveBody) options+=(-max_len=65536) ;;
 esac
+# Targets that must go through files (the settings are written safely, that is
+# flushed to disk) keep them in memory where the system has a memory folder.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 # A run that takes 10 s is a finding, not a slow input: the slowest targets
 # take a tenth of a second.
 corpora=("$corpus/$target")
