@@ -123,3 +123,16 @@ printf '\x09Lq7GenSet\0\x10ABCDEFGHIJKLMNOPQRS' > "$out/FuzzGenSet/short.Lq7GenS
 head -c 8192 "$out/FuzzXls/generals.xls" > "$out/FuzzXls/cut.xls"
 "$cli" export "$demo/MakeData.lq7" "$out/FuzzXlsx/generals.xlsx" >/dev/null
 head -c 8192 "$out/FuzzXlsx/generals.xlsx" > "$out/FuzzXlsx/cut.xlsx"
+# FuzzXlsx's other shape: the parts' text separated by 0x01 (workbook,
+# relations, shared strings, first sheet), packed into a zip by the target.
+{
+  printf '<workbook xmlns:r="r"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>\x01'
+  printf '<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>\x01'
+  printf '<sst><si><t>编号</t></si><si><r><t>姓</t></r><r><t>名</t></r><rPh><t>x</t></rPh></si>'
+  printf '<si><t>A_x000D_B_x00</t></si></sst>\x01'
+  printf '<worksheet><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c>'
+  printf '<c r="C1" t="inlineStr"><is><t>统率</t></is></c><c r="D1" t="s"><v>2</v></c></row>'
+  printf '<row r="2"><c r="A2"><v>0</v></c><c r="B2" t="str"><v>甲</v></c><c r="C2"><v>1.5E2</v></c>'
+  printf '<c t="b"><v>1</v></c></row><row><c r="A3"><v>-12</v></c><c r="AB3" t="e"><v>#N/A</v></c>'
+  printf '<c r="C3"><v>0.1</v></c></row></sheetData></worksheet>'
+} > "$out/FuzzXlsx/parts.xml"
