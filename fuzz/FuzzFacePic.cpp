@@ -1,6 +1,6 @@
 // The face file (Tev07Face*.fce): its header and critical-hit table read from
-// a file, then the face list alone and joined with the generals of the demo
-// scenario and save, the face-name list, and a critical-hit picture set on
+// a file, then the face list alone or joined with the generals of the demo
+// scenario or save, the face-name list, and a critical-hit picture set on
 // every face.
 #include <cstddef>
 #include <cstdint>
@@ -30,10 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const std::exception&) {
     return 0;  // a damaged face file is reported to the user
   }
-  for (const DataModel* m : {none.get(), scenario.get(), save.get()}) {
-    const ListTable t = FacePicToLst(face, *m, names);
-    (void)FaceNameTable(t.rows);
-  }
+  // One join a run, chosen by the input's size: each is as costly as the rest.
+  const DataModel* models[] = {none.get(), scenario.get(), save.get()};
+  const ListTable t = FacePicToLst(face, *models[size % 3], names);
+  (void)FaceNameTable(t.rows);
   // The edit box of 暴击图 gets the input's first bytes as typed text.
   const std::string_view typed(reinterpret_cast<const char*>(data), size < 4 ? size : 4);
   std::vector<int> all(face.faces.size() + 1);
