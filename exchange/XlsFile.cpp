@@ -5,11 +5,16 @@
 #include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-utils.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <system_error>
 #include <unordered_map>
+#include <vector>
 
 #include "core/FileIo.h"
 #include "exchange/ExchangeError.h"
@@ -318,6 +323,33 @@ std::string FreeXlReason(int code) {
   }
 }
 
+// FreeXL 1.0.6 converts the name of every entry of the compound file's first
+// directory sector with the length stored in the entry, without holding it to
+// the 64 bytes the name field has: a larger length makes it read far past its
+// own buffer. No sound file has such an entry; the sector FreeXL will look at
+// (found by its own 32-bit arithmetic) is checked before it opens the file.
+// Files it refuses by itself (no signature, other sector sizes, too short)
+// are left to it.
+bool DirectoryNamesFit(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::uint8_t head[512];
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return true;
+  static constexpr std::uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  if (!std::equal(std::begin(kSignature), std::end(kSignature), head)) return true;
+  const unsigned shift = head[0x1E] | head[0x1F] << 8;
+  if (shift != 9 && shift != 12) return true;
+  const std::uint32_t sectorSize = 1u << shift;
+  std::uint32_t directoryStart = 0;
+  std::memcpy(&directoryStart, head + 0x30, 4);
+  const std::uint32_t at = (directoryStart + 1u) * sectorSize;  // sector 0 follows the header
+  std::vector<std::uint8_t> sector(sectorSize);
+  in.seekg(at);
+  if (!in.read(reinterpret_cast<char*>(sector.data()), sectorSize)) return true;
+  for (std::size_t entry = 0; entry + 128 <= sector.size(); entry += 128)
+    if ((sector[entry + 64] | sector[entry + 65] << 8) > 64) return false;
+  return true;
+}
+
 struct FreeXlHandle {
   const void* h = nullptr;
   ~FreeXlHandle() {
@@ -349,6 +381,7 @@ SheetTexts ReadXlsFile(const std::filesystem::path& file) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec))
     throw ExchangeError("无法读取Excel文件：" + name + "（文件不存在或不是普通文件）");
+  if (!DirectoryNamesFit(file)) throw ExchangeError("无法读取Excel文件：" + name + "（文件已损坏或不完整）");
   FreeXlHandle x;
   const int rc = freexl_open(file.string().c_str(), &x.h);
   if (rc != FREEXL_OK || !x.h) throw ExchangeError("无法读取Excel文件：" + name + "（" + FreeXlReason(rc) + "）");

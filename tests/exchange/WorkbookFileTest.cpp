@@ -215,5 +215,47 @@ TEST(WorkbookFile, BadFilesGiveAClearError) {
   }
 }
 
+// A compound file of three sectors (header, FAT, directory) whose first
+// directory entry says its name is longer than the 64 bytes its field holds:
+// refused before the library reads past the entry.
+TEST(XlsFile, ADirectoryEntryWithAnOverlongNameIsRefused) {
+  TempDir dir;
+  const auto put32 = [](Bytes& b, std::size_t at, std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) b[at + k] = static_cast<std::uint8_t>(v >> (8 * k));
+  };
+  for (const int nameSize : {66, 0xFC00}) {
+    Bytes file(1536, 0);
+    const std::uint8_t signature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    std::copy(std::begin(signature), std::end(signature), file.begin());
+    file[0x18] = 0x3E;  // minor version
+    file[0x1A] = 3;     // major version
+    file[0x1C] = 0xFE;  // byte order FFFE
+    file[0x1D] = 0xFF;
+    file[0x1E] = 9;                 // 512-byte sectors
+    file[0x20] = 6;                 // 64-byte mini sectors
+    put32(file, 0x2C, 1);           // one FAT sector
+    put32(file, 0x30, 1);           // the directory in sector 1
+    put32(file, 0x38, 4096);        // mini stream cutoff
+    put32(file, 0x3C, 0xFFFFFFFE);  // no mini FAT
+    put32(file, 0x44, 0xFFFFFFFE);  // no DIFAT
+    std::fill(file.begin() + 0x4C, file.begin() + 1024, 0xFF);
+    put32(file, 0x4C, 0);          // the FAT in sector 0 (file offset 512)
+    put32(file, 512, 0xFFFFFFFD);  // sector 0: FAT
+    put32(file, 516, 0xFFFFFFFE);  // sector 1: end of the directory
+    const std::uint8_t root[] = {'R', 0, 'o', 0, 'o', 0, 't', 0};
+    std::copy(std::begin(root), std::end(root), file.begin() + 1024);
+    file[1024 + 64] = static_cast<std::uint8_t>(nameSize);
+    file[1024 + 65] = static_cast<std::uint8_t>(nameSize >> 8);
+    file[1024 + 66] = 5;  // root storage
+    WriteFileSafely(dir / "long-name.xls", file);
+    try {
+      (void)ReadXlsFile(dir / "long-name.xls");
+      ADD_FAILURE() << "read a file whose directory names " << nameSize << " bytes";
+    } catch (const ExchangeError& e) {
+      EXPECT_NE(std::string(e.what()).find("文件已损坏或不完整"), std::string::npos) << e.what();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace corvane::test
