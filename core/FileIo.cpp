@@ -1,5 +1,8 @@
 #include "core/FileIo.h"
 
+#include <cstdio>
+#include <cstdint>
+#include <random>
 #include <system_error>
 
 #include "core/Errors.h"
@@ -45,6 +48,35 @@ bool MakeBackupOnce(const std::filesystem::path& file) {
     throw DataFileError("无法建立备份文件：" + PathText(bak));
   }
   return true;
+}
+
+ScratchFolder::ScratchFolder() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path base = fs::temp_directory_path(ec);
+  if (ec) throw DataFileError("无法建立临时文件夹（" + ec.message() + "）");
+  std::random_device seed;
+  std::mt19937_64 random(std::uint64_t{seed()} << 32 | seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[32];
+    std::snprintf(name, sizeof name, "corvane-%016llx", static_cast<unsigned long long>(random()));
+    const fs::path dir = base / name;
+    // create_directory reports false for a name that is already taken, by a
+    // folder, a file or a link: then another name is tried.
+    if (!fs::create_directory(dir, ec)) {
+      if (ec && ec != std::errc::file_exists) break;
+      continue;
+    }
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
+    path_ = dir;
+    return;
+  }
+  throw DataFileError("无法建立临时文件夹：" + PathText(base) + (ec ? "（" + ec.message() + "）" : std::string()));
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
 }
 
 }  // namespace corvane

@@ -53,4 +53,23 @@ void WriteFileSafely(const std::filesystem::path& file, ByteView data);
 /// DataFileError when it cannot.
 bool MakeBackupOnce(const std::filesystem::path& file);
 
+/// A new folder of this run's own in the system's temporary folder, for
+/// libraries that only read or write files by name. It is made under a random
+/// name that did not exist before and is readable by its owner only, so that
+/// no one else can place a file or a link where the library will write;
+/// removed with everything in it when the object goes. Throws DataFileError
+/// when it cannot be made.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+  [[nodiscard]] std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 }  // namespace corvane

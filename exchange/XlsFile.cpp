@@ -1,6 +1,9 @@
 #include "exchange/XlsFile.h"
 
 #include <freexl.h>
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-memory.h>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-utils.h>
@@ -8,14 +11,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <iterator>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <unordered_map>
 #include <vector>
 
+#include "core/Errors.h"
 #include "core/FileIo.h"
 #include "exchange/ExchangeError.h"
 #include "exchange/Utf16.h"
@@ -271,21 +276,27 @@ Bytes BuildBiff8Workbook(const Worksheet& sheet) {
   return std::move(w.out);
 }
 
-Bytes BuildXlsFile(const Worksheet& sheet) {
-  Bytes stream = BuildBiff8Workbook(sheet);
+namespace {
+
+void InitGsf() {
+  static std::once_flag init;
+  std::call_once(init, [] { gsf_init(); });
+}
+
+// A compound file holding one stream under `name`.
+Bytes CompoundFile(Bytes stream, const char* name) {
   // Streams under 4096 bytes would go into the compound file's mini stream,
   // which some readers of workbooks do not expect; zeros after the last EOF
   // record are never read.
   if (stream.size() < 4096) stream.resize(4096, 0);
 
-  static std::once_flag init;
-  std::call_once(init, [] { gsf_init(); });
+  InitGsf();
   GsfOutput* mem = gsf_output_memory_new();
   GsfOutfile* ole = gsf_outfile_msole_new(mem);
   bool ok = ole != nullptr;
   Bytes file;
   if (ok) {
-    GsfOutput* child = gsf_outfile_new_child(ole, "Workbook", FALSE);
+    GsfOutput* child = gsf_outfile_new_child(ole, name, FALSE);
     ok = child != nullptr && gsf_output_write(child, stream.size(), stream.data());
     if (child) {
       ok = gsf_output_close(child) && ok;
@@ -306,6 +317,10 @@ Bytes BuildXlsFile(const Worksheet& sheet) {
   return file;
 }
 
+}  // namespace
+
+Bytes BuildXlsFile(const Worksheet& sheet) { return CompoundFile(BuildBiff8Workbook(sheet), "Workbook"); }
+
 namespace {
 
 std::string FreeXlReason(int code) {
@@ -323,30 +338,88 @@ std::string FreeXlReason(int code) {
   }
 }
 
-// FreeXL 1.0.6 converts the name of every entry of the compound file's first
-// directory sector with the length stored in the entry, without holding it to
-// the 64 bytes the name field has: a larger length makes it read far past its
-// own buffer. No sound file has such an entry; the sector FreeXL will look at
-// (found by its own 32-bit arithmetic) is checked before it opens the file.
-// Files it refuses by itself (no signature, other sector sizes, too short)
-// are left to it.
-bool DirectoryNamesFit(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::uint8_t head[512];
-  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return true;
-  static constexpr std::uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-  if (!std::equal(std::begin(kSignature), std::end(kSignature), head)) return true;
-  const unsigned shift = head[0x1E] | head[0x1F] << 8;
-  if (shift != 9 && shift != 12) return true;
-  const std::uint32_t sectorSize = 1u << shift;
-  std::uint32_t directoryStart = 0;
-  std::memcpy(&directoryStart, head + 0x30, 4);
-  const std::uint32_t at = (directoryStart + 1u) * sectorSize;  // sector 0 follows the header
-  std::vector<std::uint8_t> sector(sectorSize);
-  in.seekg(at);
-  if (!in.read(reinterpret_cast<char*>(sector.data()), sectorSize)) return true;
-  for (std::size_t entry = 0; entry + 128 <= sector.size(); entry += 128)
-    if ((sector[entry + 64] | sector[entry + 65] << 8) > 64) return false;
+// FreeXL 1.0.6 mishandles damaged workbooks in ways that read, write and
+// free memory it does not own: it converts directory entry names with a
+// length taken from the file, beyond their 64-byte field; and it sizes each
+// sheet's cell array by the sheet's DIMENSIONS record, so a sheet without one,
+// or with a second one too large to allocate, leaves it using an array of
+// another size. So FreeXL never opens the user's file: the workbook stream is
+// taken out of its compound file with libgsf, checked below, and put into a
+// compound file of our own, which FreeXL then reads. Files of the Excel 2.x to
+// 4.0 formats (no compound file) are not Excel 97-2003 workbooks and are
+// refused with them.
+
+/// Far above any workbook of generals; a larger file is refused unread.
+constexpr std::size_t kMaxXlsBytes = 64u << 20;
+
+constexpr std::uint8_t kCompoundSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+
+struct GObjectUnref {
+  void operator()(gpointer p) const {
+    if (p) g_object_unref(p);
+  }
+};
+
+struct WorkbookStream {
+  const char* name;  ///< "Workbook" (BIFF8) or "Book" (BIFF5)
+  Bytes bytes;
+};
+
+std::optional<WorkbookStream> ReadWorkbookStream(const Bytes& file) {
+  InitGsf();
+  const std::unique_ptr<GsfInput, GObjectUnref> input(
+      gsf_input_memory_new(file.data(), static_cast<gsf_off_t>(file.size()), FALSE));
+  if (!input) return std::nullopt;
+  GError* error = nullptr;
+  const std::unique_ptr<GsfInfile, GObjectUnref> ole(gsf_infile_msole_new(input.get(), &error));
+  if (error) g_error_free(error);
+  if (!ole) return std::nullopt;
+  for (const char* name : {"Workbook", "Book"}) {
+    const std::unique_ptr<GsfInput, GObjectUnref> stream(gsf_infile_child_by_name(ole.get(), name));
+    if (!stream) continue;
+    const gsf_off_t size = gsf_input_size(stream.get());
+    if (size < 0 || static_cast<std::uint64_t>(size) > kMaxXlsBytes) return std::nullopt;
+    Bytes bytes(static_cast<std::size_t>(size));
+    if (size > 0 && !gsf_input_read(stream.get(), static_cast<std::size_t>(size), bytes.data())) return std::nullopt;
+    return WorkbookStream{name, std::move(bytes)};
+  }
+  return std::nullopt;
+}
+
+// FreeXL walks the stream record by record; after the globals, each BOF
+// record that starts a sheet the globals list (by its stream offset, in a
+// BOUNDSHEET record) makes that sheet the one the records up to the next EOF
+// belong to. Every listed sheet must start at its own BOF record and hold
+// exactly one DIMENSIONS record.
+bool EverySheetHasOneDimensions(ByteView stream) {
+  struct Record {
+    std::size_t at;
+    std::uint16_t id;
+    ByteView data;
+  };
+  std::vector<Record> records;
+  for (std::size_t at = 0; at + 4 <= stream.size();) {
+    const std::size_t len = stream[at + 2] | stream[at + 3] << 8;
+    if (at + 4 + len > stream.size()) break;  // FreeXL stops at a cut record too
+    records.push_back({at, static_cast<std::uint16_t>(stream[at] | stream[at + 1] << 8), stream.subspan(at + 4, len)});
+    at += 4 + len;
+  }
+  std::vector<std::uint32_t> sheets;
+  for (const Record& r : records) {
+    if (r.id != kBoundSheet) continue;
+    if (r.data.size() < 4) return false;
+    std::uint32_t offset = 0;
+    std::memcpy(&offset, r.data.data(), 4);
+    if (std::find(sheets.begin(), sheets.end(), offset) != sheets.end()) return false;
+    sheets.push_back(offset);
+  }
+  for (std::uint32_t offset : sheets) {
+    auto r = std::find_if(records.begin(), records.end(), [&](const Record& x) { return x.at == offset; });
+    if (offset == 0 || r == records.end() || r->id != kBof) return false;
+    int dimensions = 0;
+    for (++r; r != records.end() && r->id != kEof; ++r) dimensions += r->id == kDimensions;
+    if (dimensions != 1) return false;
+  }
   return true;
 }
 
@@ -381,9 +454,30 @@ SheetTexts ReadXlsFile(const std::filesystem::path& file) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec))
     throw ExchangeError("无法读取Excel文件：" + name + "（文件不存在或不是普通文件）");
-  if (!DirectoryNamesFit(file)) throw ExchangeError("无法读取Excel文件：" + name + "（文件已损坏或不完整）");
+  const auto refuse = [&](const std::string& why) {
+    return ExchangeError("无法读取Excel文件：" + name + "（" + why + "）");
+  };
+  Bytes bytes;
+  try {
+    bytes = ReadFileBytes(file, kMaxXlsBytes + 1);
+  } catch (const DataFileError& e) {
+    throw ExchangeError(std::string("无法读取Excel文件：") + e.what());
+  }
+  if (bytes.size() > kMaxXlsBytes) throw refuse("文件太大");
+  if (bytes.size() < sizeof kCompoundSignature ||
+      !std::equal(std::begin(kCompoundSignature), std::end(kCompoundSignature), bytes.begin()))
+    throw refuse(FreeXlReason(FREEXL_CFBF_INVALID_SIGNATURE));
+  const std::optional<WorkbookStream> stream = ReadWorkbookStream(bytes);
+  if (!stream || !EverySheetHasOneDimensions(stream->bytes)) throw refuse("文件已损坏或不完整");
+  std::optional<ScratchFolder> scratch;
+  try {
+    scratch.emplace();
+    WriteFileSafely(*scratch / "workbook.xls", CompoundFile(stream->bytes, stream->name));
+  } catch (const DataFileError& e) {
+    throw refuse(e.what());
+  }
   FreeXlHandle x;
-  const int rc = freexl_open(file.string().c_str(), &x.h);
+  const int rc = freexl_open((*scratch / "workbook.xls").string().c_str(), &x.h);
   if (rc != FREEXL_OK || !x.h) throw ExchangeError("无法读取Excel文件：" + name + "（" + FreeXlReason(rc) + "）");
   unsigned int sheets = 0;
   if (freexl_get_info(x.h, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)

@@ -4,14 +4,12 @@
 #include <pugixml.hpp>
 #include <xlsxwriter.h>
 
-#include <atomic>
 #include <optional>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <unistd.h>
 
 #include "core/Errors.h"
 #include "core/FileIo.h"
@@ -22,34 +20,20 @@ namespace corvane {
 
 // ---- writing ----
 
-namespace {
-
-// The library writes to a file name only; the file is made in the temporary
-// folder and its bytes go to the user's file through the one safe write.
-class TempFile {
- public:
-  TempFile() {
-    static std::atomic<unsigned> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("corvane-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".xlsx");
-  }
-  ~TempFile() {
-    std::error_code ec;
-    std::filesystem::remove(path_, ec);
-  }
-  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-}  // namespace
-
+// The library writes to a file name only; the file is made in a scratch
+// folder of our own and its bytes go to the user's file through the one safe
+// write.
 Bytes BuildXlsxFile(const Worksheet& sheet) {
   if (sheet.rows.size() > LXW_ROW_MAX || sheet.ColumnCount() > LXW_COL_MAX)
     throw ExchangeError("表格超出Excel工作簿的范围。");
-  TempFile tmp;
-  lxw_workbook* wb = workbook_new(tmp.path().string().c_str());
+  std::optional<ScratchFolder> scratch;
+  try {
+    scratch.emplace();
+  } catch (const DataFileError& e) {
+    throw ExchangeError(std::string("无法生成Excel工作簿：") + e.what());
+  }
+  const std::filesystem::path tmp = *scratch / "workbook.xlsx";
+  lxw_workbook* wb = workbook_new(tmp.string().c_str());
   if (!wb) throw ExchangeError("无法生成Excel工作簿。");
   lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
   lxw_error err = ws ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
@@ -70,7 +54,7 @@ Bytes BuildXlsxFile(const Worksheet& sheet) {
   if (err == LXW_NO_ERROR) err = closeErr;
   if (err != LXW_NO_ERROR) throw ExchangeError(std::string("无法生成Excel工作簿：") + lxw_strerror(err));
   try {
-    return ReadFileBytes(tmp.path(), std::size_t{1} << 30);
+    return ReadFileBytes(tmp, std::size_t{1} << 30);
   } catch (const DataFileError& e) {
     throw ExchangeError(std::string("无法生成Excel工作簿：") + e.what());
   }

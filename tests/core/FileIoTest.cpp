@@ -375,5 +375,27 @@ TEST(FileIo, SaveKeepsTheModeOfTheFileItReplaces) {
 
 #endif  // !_WIN32
 
+// Libraries that write by name get a folder nobody else made or can enter;
+// it goes with what they left in it.
+TEST(ScratchFolder, IsNewPrivateAndRemovedWithItsFiles) {
+  namespace fs = std::filesystem;
+  fs::path kept;
+  {
+    const ScratchFolder a;
+    const ScratchFolder b;
+    kept = a.path();
+    EXPECT_NE(a.path(), b.path());
+    EXPECT_EQ(a.path().parent_path(), fs::temp_directory_path());
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(a.path())));
+    EXPECT_EQ(EntryCount(a.path()), 0u);
+#ifndef _WIN32
+    EXPECT_EQ(fs::status(a.path()).permissions(), fs::perms::owner_all);
+#endif
+    WriteFileSafely(a / "workbook.xls", kNew);
+    fs::create_directories(a / "sub");
+  }
+  EXPECT_FALSE(fs::exists(fs::symlink_status(kept)));
+}
+
 }  // namespace
 }  // namespace corvane

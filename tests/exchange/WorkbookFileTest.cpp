@@ -257,5 +257,162 @@ TEST(XlsFile, ADirectoryEntryWithAnOverlongNameIsRefused) {
   }
 }
 
+// ---- workbooks built byte by byte: BIFF8 records in a compound file of
+// three parts (header, one FAT sector, one directory sector) and the stream.
+
+void Le(Bytes& b, std::uint64_t v, int bytes) {
+  for (int k = 0; k < bytes; ++k) b.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+}
+
+void Biff(Bytes& s, std::uint16_t id, const Bytes& data) {
+  Le(s, id, 2);
+  Le(s, data.size(), 2);
+  s.insert(s.end(), data.begin(), data.end());
+}
+
+Bytes BofData(std::uint16_t kind) {
+  Bytes d;
+  Le(d, 0x0600, 2);  // BIFF8
+  Le(d, kind, 2);    // 5 globals, 0x10 worksheet
+  d.resize(16, 0);
+  return d;
+}
+
+Bytes Dimensions(std::uint32_t rows, std::uint16_t cols) {
+  Bytes d;
+  Le(d, 0, 4);
+  Le(d, rows, 4);
+  Le(d, 0, 2);
+  Le(d, cols, 2);
+  Le(d, 0, 2);
+  return d;
+}
+
+// The globals (BOF, one BOUNDSHEET per offset, EOF) then the sheet: BOF,
+// `dimensions`, the number 42 in A1, EOF. The sheet's BOF lies at offset 37
+// after one BOUNDSHEET, 50 after two.
+Bytes Workbook(const std::vector<Bytes>& dimensions, int sheetsAtTheSameOffset = 1) {
+  const std::uint32_t sheetAt = 20 + 13 * static_cast<std::uint32_t>(sheetsAtTheSameOffset) + 4;
+  Bytes s;
+  Biff(s, 0x0809, BofData(0x0005));
+  for (int k = 0; k < sheetsAtTheSameOffset; ++k) {
+    Bytes sheet;
+    Le(sheet, sheetAt, 4);
+    Le(sheet, 0, 2);  // visible worksheet
+    sheet.insert(sheet.end(), {1, 0, 'S'});
+    Biff(s, 0x0085, sheet);
+  }
+  Biff(s, 0x000A, {});
+  EXPECT_EQ(s.size(), sheetAt);
+  Biff(s, 0x0809, BofData(0x0010));
+  for (const Bytes& d : dimensions) Biff(s, 0x0200, d);
+  Bytes number;
+  Le(number, 0, 2);  // row
+  Le(number, 0, 2);  // column
+  Le(number, 0, 2);  // XF
+  const double v = 42;
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &v, 8);
+  Le(number, bits, 8);
+  Biff(s, 0x0203, number);
+  Biff(s, 0x000A, {});
+  s.resize(4096, 0);  // kept out of the mini stream
+  return s;
+}
+
+Bytes CompoundFileOf(const Bytes& stream) {
+  const std::uint32_t sectors = static_cast<std::uint32_t>((stream.size() + 511) / 512);
+  Bytes f;
+  const std::uint8_t signature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  f.insert(f.end(), std::begin(signature), std::end(signature));
+  f.resize(0x18, 0);
+  Le(f, 0x3E, 2);    // minor version
+  Le(f, 3, 2);       // major version
+  Le(f, 0xFFFE, 2);  // byte order
+  Le(f, 9, 2);       // 512-byte sectors
+  Le(f, 6, 2);       // 64-byte mini sectors
+  f.resize(0x2C, 0);
+  Le(f, 1, 4);  // one FAT sector
+  Le(f, 1, 4);  // the directory in sector 1
+  Le(f, 0, 4);
+  Le(f, 4096, 4);        // mini stream cutoff
+  Le(f, 0xFFFFFFFE, 4);  // no mini FAT
+  Le(f, 0, 4);
+  Le(f, 0xFFFFFFFE, 4);  // no DIFAT
+  Le(f, 0, 4);
+  Le(f, 0, 4);  // the FAT in sector 0
+  f.resize(512, 0xFF);
+  // Sector 0, the FAT: itself, the directory, then the stream's chain.
+  Le(f, 0xFFFFFFFD, 4);
+  Le(f, 0xFFFFFFFE, 4);
+  for (std::uint32_t k = 0; k < sectors; ++k) Le(f, k + 1 < sectors ? k + 3 : 0xFFFFFFFE, 4);
+  f.resize(1024, 0xFF);
+  // Sector 1, the directory: the root entry and the stream.
+  const auto entry = [&f](const std::u16string& name, std::uint8_t type, std::uint32_t child, std::uint32_t start,
+                          std::uint32_t size) {
+    const std::size_t at = f.size();
+    for (char16_t c : name) Le(f, c, 2);
+    Le(f, 0, 2);
+    f.resize(at + 64, 0);
+    Le(f, 2 * (name.size() + 1), 2);
+    f.push_back(type);
+    f.push_back(1);  // black
+    Le(f, 0xFFFFFFFF, 4);
+    Le(f, 0xFFFFFFFF, 4);
+    Le(f, child, 4);
+    f.resize(at + 116, 0);
+    Le(f, start, 4);
+    Le(f, size, 4);
+    Le(f, 0, 4);
+  };
+  entry(u"Root Entry", 5, 1, 0xFFFFFFFE, 0);
+  entry(u"Workbook", 2, 0xFFFFFFFF, 2, static_cast<std::uint32_t>(stream.size()));
+  for (int k = 0; k < 2; ++k) {
+    const std::size_t at = f.size();
+    f.resize(at + 128, 0);
+    for (std::size_t i = at + 68; i < at + 80; ++i) f[i] = 0xFF;  // no siblings, no child
+  }
+  f.insert(f.end(), stream.begin(), stream.end());
+  f.resize(1536 + 512 * static_cast<std::size_t>(sectors), 0);
+  return f;
+}
+
+struct SheetCase {
+  const char* name;
+  Bytes stream;
+};
+class XlsSheetCase : public ::testing::TestWithParam<SheetCase> {};
+
+// A sheet without DIMENSIONS, a second DIMENSIONS too large to allocate, two
+// sheets at one offset: each would have FreeXL use a cell array of another
+// size. They are refused as damaged.
+TEST_P(XlsSheetCase, IsRefusedAsDamaged) {
+  TempDir dir;
+  WriteFileSafely(dir / "w.xls", CompoundFileOf(GetParam().stream));
+  try {
+    (void)ReadXlsFile(dir / "w.xls");
+    ADD_FAILURE() << "read it";
+  } catch (const ExchangeError& e) {
+    EXPECT_NE(std::string(e.what()).find("文件已损坏或不完整"), std::string::npos) << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Workbooks, XlsSheetCase,
+                         ::testing::Values(SheetCase{"NoDimensions", Workbook({})},
+                                           SheetCase{"SecondDimensionsTooLarge",
+                                                     Workbook({Dimensions(1, 1), Dimensions(0x0A010000, 768)})},
+                                           SheetCase{"TwoDimensions", Workbook({Dimensions(1, 1), Dimensions(1, 1)})},
+                                           SheetCase{"TwoSheetsAtOneOffset", Workbook({Dimensions(1, 1)}, 2)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(XlsFile, TheSameWorkbookWithOneDimensionsIsRead) {
+  TempDir dir;
+  WriteFileSafely(dir / "w.xls", CompoundFileOf(Workbook({Dimensions(1, 1)})));
+  const SheetTexts t = ReadXlsFile(dir / "w.xls");
+  ASSERT_EQ(t.rowCount, 1u);
+  ASSERT_EQ(t.colCount, 1u);
+  EXPECT_EQ(t.At(0, 0), "42");
+}
+
 }  // namespace
 }  // namespace corvane::test
