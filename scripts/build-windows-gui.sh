@@ -22,6 +22,9 @@ as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 # Debian's Qt 6 as host tools.
 dpkg-query -W -f='${Status}' qt6-base-dev-tools 2>/dev/null | grep -q "ok installed" ||
   as_root apt-get install -y -qq qt6-base-dev qt6-base-dev-tools
+# Debian keeps its Qt's CMake files in the multiarch folder, where Qt does not
+# look for its host tools by itself.
+host_cmake=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake
 
 if [ ! -f "$prefix/lib/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake" ]; then
   src="$prefix/src"
@@ -33,7 +36,7 @@ if [ ! -f "$prefix/lib/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake" ]; then
   # not in it; dynamic OpenGL and DirectWrite 3 need newer mingw headers.
   cmake -S "$tree" -B "$prefix/work-qt" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DQT_HOST_PATH=/usr -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DBUILD_SHARED_LIBS=ON \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake" -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DBUILD_SHARED_LIBS=ON \
     -DFEATURE_sql=OFF -DFEATURE_network=ON -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF \
     -DFEATURE_tabletevent=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_directwrite3=OFF \
     -DFEATURE_system_zlib=ON -DFEATURE_icu=OFF
@@ -44,7 +47,7 @@ fi
 
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCORVANE_WIN_PREFIX="$prefix" \
-  -DQT_HOST_PATH=/usr -DZLIB_USE_STATIC_LIBS=ON -DCORVANE_GUI=ON -DCORVANE_SPREADSHEETS=OFF \
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake" -DZLIB_USE_STATIC_LIBS=ON -DCORVANE_GUI=ON -DCORVANE_SPREADSHEETS=OFF \
   -DCORVANE_BUILD_BENCH=OFF -DCORVANE_BUILD_TESTS=OFF -DCORVANE_ICU_STATIC=ON \
   -DCMAKE_EXE_LINKER_FLAGS=""  # one C++ runtime DLL shared with Qt's DLLs, not a static copy
 cmake --build "$dir" -j "$jobs" --target corvane
