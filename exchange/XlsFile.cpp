@@ -389,9 +389,10 @@ std::optional<WorkbookStream> ReadWorkbookStream(const Bytes& file) {
 // FreeXL walks the stream record by record; after the globals, each BOF
 // record that starts a sheet the globals list (by its stream offset, in a
 // BOUNDSHEET record) makes that sheet the one the records up to the next EOF
-// belong to. Every listed sheet must start at its own BOF record and hold
-// exactly one DIMENSIONS record.
-bool EverySheetHasOneDimensions(ByteView stream) {
+// belong to. Every listed sheet must start at its own BOF record and hold at
+// most one DIMENSIONS record; only the sheet FreeXL reads last may have none
+// (it then sizes the array of the sheet it read last, which is that sheet).
+bool SheetDimensionsAreSound(ByteView stream) {
   struct Record {
     std::size_t at;
     std::uint16_t id;
@@ -416,9 +417,10 @@ bool EverySheetHasOneDimensions(ByteView stream) {
   for (std::uint32_t offset : sheets) {
     auto r = std::find_if(records.begin(), records.end(), [&](const Record& x) { return x.at == offset; });
     if (offset == 0 || r == records.end() || r->id != kBof) return false;
+    const bool last = std::none_of(r + 1, records.end(), [](const Record& x) { return x.id == kBof; });
     int dimensions = 0;
     for (++r; r != records.end() && r->id != kEof; ++r) dimensions += r->id == kDimensions;
-    if (dimensions != 1) return false;
+    if (dimensions > 1 || (dimensions == 0 && !last)) return false;
   }
   return true;
 }
@@ -468,7 +470,7 @@ SheetTexts ReadXlsFile(const std::filesystem::path& file) {
       !std::equal(std::begin(kCompoundSignature), std::end(kCompoundSignature), bytes.begin()))
     throw refuse(FreeXlReason(FREEXL_CFBF_INVALID_SIGNATURE));
   const std::optional<WorkbookStream> stream = ReadWorkbookStream(bytes);
-  if (!stream || !EverySheetHasOneDimensions(stream->bytes)) throw refuse("文件已损坏或不完整");
+  if (!stream || !SheetDimensionsAreSound(stream->bytes)) throw refuse("文件已损坏或不完整");
   std::optional<ScratchFolder> scratch;
   try {
     scratch.emplace();

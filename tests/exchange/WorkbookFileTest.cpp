@@ -288,34 +288,41 @@ Bytes Dimensions(std::uint32_t rows, std::uint16_t cols) {
   return d;
 }
 
-// The globals (BOF, one BOUNDSHEET per offset, EOF) then the sheet: BOF,
-// `dimensions`, the number 42 in A1, EOF. The sheet's BOF lies at offset 37
-// after one BOUNDSHEET, 50 after two.
-Bytes Workbook(const std::vector<Bytes>& dimensions, int sheetsAtTheSameOffset = 1) {
-  const std::uint32_t sheetAt = 20 + 13 * static_cast<std::uint32_t>(sheetsAtTheSameOffset) + 4;
+// The globals (BOF, one BOUNDSHEET for each sheet, `sameOffset` more for the
+// first one, EOF) then each sheet: BOF, its DIMENSIONS records, the number 42
+// in A1, EOF.
+Bytes Workbook(const std::vector<std::vector<Bytes>>& sheets, int sameOffset = 0) {
+  const std::size_t sheetRecords = sheets.size() + static_cast<std::size_t>(sameOffset);
+  Bytes body;  // the sheets' substreams, and where each starts within them
+  std::vector<std::uint32_t> starts;
+  for (const std::vector<Bytes>& dimensions : sheets) {
+    starts.push_back(static_cast<std::uint32_t>(body.size()));
+    Biff(body, 0x0809, BofData(0x0010));
+    for (const Bytes& d : dimensions) Biff(body, 0x0200, d);
+    Bytes number;
+    Le(number, 0, 2);  // row
+    Le(number, 0, 2);  // column
+    Le(number, 0, 2);  // XF
+    const double v = 42;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, 8);
+    Le(number, bits, 8);
+    Biff(body, 0x0203, number);
+    Biff(body, 0x000A, {});
+  }
+  const std::uint32_t globals = 20 + 13 * static_cast<std::uint32_t>(sheetRecords) + 4;
   Bytes s;
   Biff(s, 0x0809, BofData(0x0005));
-  for (int k = 0; k < sheetsAtTheSameOffset; ++k) {
+  for (std::size_t k = 0; k < sheetRecords; ++k) {
     Bytes sheet;
-    Le(sheet, sheetAt, 4);
+    Le(sheet, globals + starts[k < sheets.size() ? k : 0], 4);
     Le(sheet, 0, 2);  // visible worksheet
-    sheet.insert(sheet.end(), {1, 0, 'S'});
+    sheet.insert(sheet.end(), {1, 0, static_cast<std::uint8_t>('S' + k)});
     Biff(s, 0x0085, sheet);
   }
   Biff(s, 0x000A, {});
-  EXPECT_EQ(s.size(), sheetAt);
-  Biff(s, 0x0809, BofData(0x0010));
-  for (const Bytes& d : dimensions) Biff(s, 0x0200, d);
-  Bytes number;
-  Le(number, 0, 2);  // row
-  Le(number, 0, 2);  // column
-  Le(number, 0, 2);  // XF
-  const double v = 42;
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &v, 8);
-  Le(number, bits, 8);
-  Biff(s, 0x0203, number);
-  Biff(s, 0x000A, {});
+  EXPECT_EQ(s.size(), globals);
+  s.insert(s.end(), body.begin(), body.end());
   s.resize(4096, 0);  // kept out of the mini stream
   return s;
 }
@@ -383,9 +390,11 @@ struct SheetCase {
 };
 class XlsSheetCase : public ::testing::TestWithParam<SheetCase> {};
 
-// A sheet without DIMENSIONS, a second DIMENSIONS too large to allocate, two
-// sheets at one offset: each would have FreeXL use a cell array of another
-// size. They are refused as damaged.
+// FreeXL sizes each sheet's cell array by the sheet's DIMENSIONS record; for
+// a sheet without one it sizes the array of the sheet it read last instead.
+// So a sheet without DIMENSIONS before another, a second DIMENSIONS too large
+// to allocate, or two sheets at one offset would have it use an array of
+// another size: they are refused as damaged.
 TEST_P(XlsSheetCase, IsRefusedAsDamaged) {
   TempDir dir;
   WriteFileSafely(dir / "w.xls", CompoundFileOf(GetParam().stream));
@@ -397,21 +406,29 @@ TEST_P(XlsSheetCase, IsRefusedAsDamaged) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Workbooks, XlsSheetCase,
-                         ::testing::Values(SheetCase{"NoDimensions", Workbook({})},
-                                           SheetCase{"SecondDimensionsTooLarge",
-                                                     Workbook({Dimensions(1, 1), Dimensions(0x0A010000, 768)})},
-                                           SheetCase{"TwoDimensions", Workbook({Dimensions(1, 1), Dimensions(1, 1)})},
-                                           SheetCase{"TwoSheetsAtOneOffset", Workbook({Dimensions(1, 1)}, 2)}),
-                         [](const auto& info) { return std::string(info.param.name); });
+const Bytes kOne = Dimensions(1, 1);
 
-TEST(XlsFile, TheSameWorkbookWithOneDimensionsIsRead) {
-  TempDir dir;
-  WriteFileSafely(dir / "w.xls", CompoundFileOf(Workbook({Dimensions(1, 1)})));
-  const SheetTexts t = ReadXlsFile(dir / "w.xls");
-  ASSERT_EQ(t.rowCount, 1u);
-  ASSERT_EQ(t.colCount, 1u);
-  EXPECT_EQ(t.At(0, 0), "42");
+INSTANTIATE_TEST_SUITE_P(
+    Workbooks, XlsSheetCase,
+    ::testing::Values(SheetCase{"NoDimensionsBeforeAnotherSheet", Workbook({{}, {kOne}})},
+                      SheetCase{"TwoSheetsWithoutDimensions", Workbook({{}, {}})},
+                      SheetCase{"SecondDimensionsTooLarge", Workbook({{kOne, Dimensions(0x0A010000, 768)}})},
+                      SheetCase{"TwoDimensions", Workbook({{kOne, kOne}})},
+                      SheetCase{"TwoSheetsAtOneOffset", Workbook({{kOne}}, 1)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What FreeXL reads right is read: one DIMENSIONS in every sheet, or none in
+// the last sheet (it then takes the sheet's size from its cells).
+TEST(XlsFile, SheetsWithOneDimensionsOrTheLastWithoutAreRead) {
+  for (const auto& sheets : {std::vector<std::vector<Bytes>>{{kOne}}, {{}}, {{kOne}, {kOne}}, {{kOne}, {}}}) {
+    SCOPED_TRACE(sheets.size());
+    TempDir dir;
+    WriteFileSafely(dir / "w.xls", CompoundFileOf(Workbook(sheets)));
+    const SheetTexts t = ReadXlsFile(dir / "w.xls");
+    ASSERT_EQ(t.rowCount, 1u);
+    ASSERT_EQ(t.colCount, 1u);
+    EXPECT_EQ(t.At(0, 0), "42");
+  }
 }
 
 }  // namespace
