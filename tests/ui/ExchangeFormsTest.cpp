@@ -36,6 +36,12 @@ class ExchangeFormsTest : public ::testing::Test {
     LoadAppSettings(app, dir / "Corvane.ini");
     window = std::make_unique<TfrmMain>(app, prompt);
   }
+  // Every case here goes through .xls or .xlsx files.
+  void SetUp() override {
+#ifdef CORVANE_NO_SPREADSHEETS
+    GTEST_SKIP() << "built without the spreadsheet libraries";
+#endif
+  }
 
   QAction* Action(const char* name) const {
     auto* a = window->findChild<QAction*>(QString::fromUtf8(name));
