@@ -15,6 +15,7 @@
 
 #include "demo/DemoFiles.h"
 #include "exe/forms/ExeScreenshots.h"
+#include "exchange/ExchangeError.h"
 #include "exchange/GenExport.h"
 #include "exchange/Workbook.h"
 #include "exchange/forms/GameScreenshots.h"
@@ -143,7 +144,11 @@ bool ShootImport(TfrmMain& window, const QString& outDir, const std::filesystem:
   if (!import) return false;
   const auto sheet = demoDir / "generals.xls";
   const auto model = demo::MakeDemoModel(kKindScenario);
-  SaveWorkbook(ExportGenerals(*model, DefaultNameSources({950, 936})), sheet);
+  try {
+    SaveWorkbook(ExportGenerals(*model, DefaultNameSources({950, 936})), sheet);
+  } catch (const ExchangeError&) {
+    return false;  // a build without the spreadsheet libraries has no picture of it
+  }
   bool saved = false;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {

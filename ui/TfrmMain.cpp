@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QDir>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QUrl>
@@ -407,7 +408,9 @@ void TfrmMain::SetMode(int mode) {
                           ? QStringLiteral("共%1行").arg(main->rowCount())
                           : QStringLiteral("武将共%1行").arg(main->rowCount()));
   panels_[2]->setText(Q(ModeName(mode)));
-  panels_[3]->setText(mode == kModeExecutable ? FromPath(app_.exePath) : FromPath(app_.model->CurFileName));
+  // Shown as the system writes paths (backslashes on Windows).
+  panels_[3]->setText(
+      QDir::toNativeSeparators(mode == kModeExecutable ? FromPath(app_.exePath) : FromPath(app_.model->CurFileName)));
 }
 
 void TfrmMain::ApplyModeCommands(int mode) {
