@@ -385,7 +385,7 @@ TEST(ScratchFolder, IsNewPrivateAndRemovedWithItsFiles) {
     const ScratchFolder b;
     kept = a.path();
     EXPECT_NE(a.path(), b.path());
-    EXPECT_EQ(a.path().parent_path(), fs::temp_directory_path());
+    EXPECT_EQ(a.path().parent_path(), (fs::temp_directory_path() / "x").parent_path());
     EXPECT_TRUE(fs::is_directory(fs::symlink_status(a.path())));
     EXPECT_EQ(EntryCount(a.path()), 0u);
 #ifndef _WIN32
