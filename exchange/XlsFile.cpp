@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -341,18 +340,15 @@ std::string FreeXlReason(int code) {
 // FreeXL 1.0.6 mishandles damaged workbooks in ways that read, write and
 // free memory it does not own: it converts directory entry names with a
 // length taken from the file, beyond their 64-byte field; and it sizes each
-// sheet's cell array by the sheet's DIMENSIONS record, so a sheet without one,
-// or with a second one too large to allocate, leaves it using an array of
-// another size. So FreeXL never opens the user's file: the workbook stream is
-// taken out of its compound file with libgsf, checked below, and put into a
-// compound file of our own, which FreeXL then reads. Files of the Excel 2.x to
-// 4.0 formats (no compound file) are not Excel 97-2003 workbooks and are
-// refused with them.
+// sheet's cell array by the sheet's DIMENSIONS record, so a second one too
+// large to allocate, or a missing one in any sheet but the last it reads,
+// leaves it using an array of another size. So FreeXL never opens the user's
+// file: the workbook stream is taken out of its compound file with libgsf
+// (which refuses anything that is not a compound file), checked below, and
+// put into a compound file of our own, which FreeXL then reads.
 
 /// Far above any workbook of generals; a larger file is refused unread.
 constexpr std::size_t kMaxXlsBytes = 64u << 20;
-
-constexpr std::uint8_t kCompoundSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 
 struct GObjectUnref {
   void operator()(gpointer p) const {
@@ -466,9 +462,6 @@ SheetTexts ReadXlsFile(const std::filesystem::path& file) {
     throw ExchangeError(std::string("无法读取Excel文件：") + e.what());
   }
   if (bytes.size() > kMaxXlsBytes) throw refuse("文件太大");
-  if (bytes.size() < sizeof kCompoundSignature ||
-      !std::equal(std::begin(kCompoundSignature), std::end(kCompoundSignature), bytes.begin()))
-    throw refuse(FreeXlReason(FREEXL_CFBF_INVALID_SIGNATURE));
   const std::optional<WorkbookStream> stream = ReadWorkbookStream(bytes);
   if (!stream || !SheetDimensionsAreSound(stream->bytes)) throw refuse("文件已损坏或不完整");
   std::optional<ScratchFolder> scratch;
@@ -480,15 +473,15 @@ SheetTexts ReadXlsFile(const std::filesystem::path& file) {
   }
   FreeXlHandle x;
   const int rc = freexl_open((*scratch / "workbook.xls").string().c_str(), &x.h);
-  if (rc != FREEXL_OK || !x.h) throw ExchangeError("无法读取Excel文件：" + name + "（" + FreeXlReason(rc) + "）");
+  if (rc != FREEXL_OK || !x.h) throw refuse(FreeXlReason(rc));
   unsigned int sheets = 0;
   if (freexl_get_info(x.h, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
-    throw ExchangeError("无法读取Excel文件：" + name + "（没有工作表）");
+    throw refuse("没有工作表");
   unsigned int rows = 0;
   unsigned short cols = 0;
   if (freexl_select_active_worksheet(x.h, 0) != FREEXL_OK ||
       freexl_worksheet_dimensions(x.h, &rows, &cols) != FREEXL_OK)
-    throw ExchangeError("无法读取Excel文件：" + name + "（第一个工作表已损坏）");
+    throw refuse("第一个工作表已损坏");
   SheetTexts t;
   t.Resize(rows, cols);
   for (unsigned r = 0; r < rows; ++r)
