@@ -317,6 +317,29 @@ int Merge(const Options& o) {
   return 0;
 }
 
+// The files a command reads and then writes back in place. Each is locked
+// before anything is read and stays locked until the command ends, so that
+// two runs on one file follow each other instead of one losing the other's
+// change.
+std::vector<std::filesystem::path> InPlaceFiles(const std::vector<std::string>& args) {
+  const std::string& cmd = args[0];
+  std::vector<std::filesystem::path> out;
+  auto ifSame = [&](std::size_t in, std::size_t written) {
+    if (written < args.size() && IsSameFile(PathFromUtf8(args[in]), PathFromUtf8(args[written])))
+      out.push_back(PathFromUtf8(args[written]));
+  };
+  if (cmd == "resave" || cmd == "swap" || cmd == "merge") ifSame(1, 2);
+  if (cmd == "import") ifSame(1, 3);
+  if ((cmd == "import-data" || cmd == "import-tables") && args.size() > 2) out.push_back(PathFromUtf8(args[2]));
+  if (cmd == "set-face" && args.size() > 1) out.push_back(PathFromUtf8(args[1]));
+  if (cmd == "save-to-scenario")
+    for (std::size_t i = 2; i + 1 < args.size(); ++i)
+      if (args[i] == "--scenario" || args[i] == "--newgen") out.push_back(PathFromUtf8(args[i + 1]));
+  // One order for every run, so that two runs never wait for each other.
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 bool ParseOptions(std::vector<std::string> raw, Options& o) {
   for (std::size_t i = 0; i < raw.size(); ++i) {
     if (raw[i] == "--codepage") {
@@ -347,6 +370,8 @@ int Run(std::vector<std::string> raw, std::filesystem::path programDir) {
   }
   const std::string& cmd = o.args[0];
   try {
+    std::vector<std::unique_ptr<FileLock>> locks;
+    for (const auto& file : InPlaceFiles(o.args)) locks.push_back(std::make_unique<FileLock>(file));
     const cli::ExeOptions exeOptions{o.cp, o.ini.empty() ? SettingsPath(o.programDir) : PathFromUtf8(o.ini),
                                      o.codePageGiven};
     if (cmd == "info" && o.args.size() == 2 && cli::LooksLikeExe(o.args[1])) return cli::ExeInfo(exeOptions, o.args[1]);

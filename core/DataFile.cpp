@@ -120,28 +120,44 @@ std::optional<TLq7FileHead> ReadHead(ByteView bytes) {
   return head;
 }
 
-// Reads the header first, so that a large file of another kind is not read whole.
-std::optional<TLq7FileHead> ReadHeadOfFile(const std::filesystem::path& file) {
-  return ReadHead(ReadFileBytes(file, sizeof(TLq7FileHead)));
+std::string FileNameForMessage(const std::filesystem::path& file) {
+  return file.empty() ? std::string("数据") : PathText(file);
 }
 
-Bytes ReadDataFile(const std::filesystem::path& file) {
-  Bytes bytes = ReadFileBytes(file, kMaxDataFileBytes + 1);
-  if (bytes.size() > kMaxDataFileBytes) throw DataFileError("文件过大，不是岚川纪7数据文件：" + PathText(file));
-  return bytes;
+// A compressed save's image: the plain prefix, then the inflated body.
+Bytes InflatedImage(const Bytes& fileBytes, const std::filesystem::path& file, TLq7Zp& desc) {
+  if (fileBytes.size() < kSaveBlockPos)
+    throw DataFileError("存档文件不完整：" + FileNameForMessage(file) + "（文件在压缩数据说明之前结束）");
+  std::memcpy(&desc, fileBytes.data() + kSavePrefixBytes, sizeof desc);
+  if (desc.zpSize > fileBytes.size() - kSaveBlockPos)
+    throw DataFileError("存档文件不完整：" + FileNameForMessage(file) + "（压缩数据超出文件末尾）");
+  Bytes image(fileBytes.begin(), fileBytes.begin() + kSavePrefixBytes);
+  image.reserve(800 * 1024);
+  try {
+    InflateSaveBody(ByteView(fileBytes).subspan(kSaveBlockPos, desc.zpSize), image);
+  } catch (const DataFileError& e) {
+    throw DataFileError(FileNameForMessage(file) + "：" + e.what());
+  }
+  return image;
+}
+
+// Nothing here can fail: the model changes only once the file was accepted.
+void LoadDataImage(DataModel& model, DataImage d) {
+  model.Lq7FileHead = d.head;
+  if (d.compressed) model.Lq7Zp = d.zp;
+  for (const Placed& p : LayoutOfKind(model, d.head.HeadFile)) ReadBlock(d.image, p.pos, p.bytes);
+  // The image keeps the file's header; the model's says the body is now plain.
+  if (d.compressed) model.Lq7FileHead.zpTag = 0;
+  model.SecStream = std::move(d.image);
+  model.SecMode = d.kind->mode;
+  model.SecFileStamp = std::move(d.stamp);
 }
 
 }  // namespace
 
 std::optional<std::int32_t> ModeOfKind(std::uint32_t headFile) {
-  switch (headFile) {
-    case kKindScenarioOld:
-    case kKindScenario: return kModeScenario;
-    case kKindSave: return kModeSave;
-    case kKindGlobalScenario: return kModeGlobalScenario;
-    case kKindNewGeneral: return kModeNewGeneral;
-    default: return std::nullopt;
-  }
+  if (const DataFileKind* k = FindDataFileKind(headFile)) return k->mode;
+  return std::nullopt;
 }
 
 bool CheckLq7FileHead(const TLq7FileHead& head) {
@@ -157,56 +173,62 @@ bool CheckLq7FileHead(const TLq7FileHead& head) {
   return ModeOfKind(head.HeadFile).has_value();
 }
 
-Bytes BuildByteImage(Bytes fileBytes, const TLq7FileHead& head, TLq7Zp* zp) {
-  if (head.HeadFile != kKindSave || head.zpTag != 1) return fileBytes;
-  if (fileBytes.size() < kSaveBlockPos)
-    throw DataFileError("存档文件不完整：文件在压缩数据说明之前结束");
-  TLq7Zp desc{};
-  std::memcpy(&desc, fileBytes.data() + kSavePrefixBytes, sizeof desc);
-  if (desc.zpSize > fileBytes.size() - kSaveBlockPos)
-    throw DataFileError("存档文件不完整：压缩数据超出文件末尾");
-  Bytes image(fileBytes.begin(), fileBytes.begin() + kSavePrefixBytes);
-  image.reserve(800 * 1024);
-  InflateSaveBody(ByteView(fileBytes).subspan(kSaveBlockPos, desc.zpSize), image);
-  if (zp) *zp = desc;
-  return image;
+std::optional<DataImage> DataImageOfBytes(Bytes fileBytes, const std::filesystem::path& file) {
+  if (fileBytes.size() > kMaxDataFileBytes)
+    throw DataFileError("文件过大，不是岚川纪7数据文件：" + FileNameForMessage(file));
+  const auto head = ReadHead(fileBytes);
+  if (!head) return std::nullopt;
+  DataImage d;
+  d.head = *head;
+  d.kind = FindDataFileKind(head->HeadFile);
+  d.compressed = head->HeadFile == kKindSave && head->zpTag == 1;
+  d.image = d.compressed ? InflatedImage(fileBytes, file, d.zp) : std::move(fileBytes);
+  // Every section of the kind must be there: a file cut short would leave
+  // records half read, and a later save would write them back as zeros.
+  if (d.image.size() < d.kind->neededBytes) {
+    throw DataFileError("文件不完整：" + FileNameForMessage(file) + "（" + (d.compressed ? "解压后 " : "") +
+                        std::to_string(d.image.size()) + " 字节；" + d.kind->name + "文件至少需要 " +
+                        std::to_string(d.kind->neededBytes) + " 字节）");
+  }
+  return d;
+}
+
+std::optional<DataImage> OpenDataImage(const std::filesystem::path& file) {
+  // The header first, so that a large file of another kind is not read whole.
+  if (!ReadHead(ReadFileBytes(file, sizeof(TLq7FileHead)))) return std::nullopt;
+  FileStamp stamp;
+  auto d = DataImageOfBytes(ReadFileBytes(file, kMaxDataFileBytes + 1, &stamp), file);
+  if (d) d->stamp = std::move(stamp);
+  return d;
 }
 
 bool ReadLq7Data(DataModel& model, const std::filesystem::path& file) {
-  if (!ReadHeadOfFile(file)) return false;
-  // The file may have changed meanwhile: the bytes read are checked again.
-  return ReadLq7Bytes(model, ReadDataFile(file));
+  auto d = OpenDataImage(file);
+  if (!d) return false;
+  LoadDataImage(model, std::move(*d));
+  return true;
 }
 
 bool ReadLq7Bytes(DataModel& model, Bytes fileBytes) {
-  const auto head = ReadHead(fileBytes);
-  if (!head) return false;
-  TLq7Zp zp = model.Lq7Zp;
-  Bytes image = BuildByteImage(std::move(fileBytes), *head, &zp);
-
-  // Nothing below can fail: the model changes only now.
-  model.Lq7FileHead = *head;
-  model.Lq7Zp = zp;
-  for (const Placed& p : LayoutOfKind(model, head->HeadFile)) ReadBlock(image, p.pos, p.bytes);
-  // The image keeps the file's header; the model's says the body is now plain.
-  if (head->HeadFile == kKindSave && head->zpTag == 1) model.Lq7FileHead.zpTag = 0;
-  model.SecStream = std::move(image);
-  model.SecMode = *ModeOfKind(head->HeadFile);
+  auto d = DataImageOfBytes(std::move(fileBytes));
+  if (!d) return false;
+  LoadDataImage(model, std::move(*d));
   return true;
 }
 
 bool WriteLq7Image(DataModel& model) {
   const std::uint32_t kind = model.Lq7FileHead.HeadFile;
-  if (kind == kKindScenarioOld || !ModeOfKind(kind)) return false;
+  const DataFileKind* k = FindDataFileKind(kind);
+  if (!k || !k->saved) return false;
   Bytes& image = model.SecStream;
   WriteBlock(image, 0, RecordBytes(model.Lq7FileHead));
   for (const Placed& p : LayoutOfKind(model, kind)) WriteBlock(image, p.pos, p.bytes);
   return true;
 }
 
-bool WriteLq7Data(DataModel& model, const std::filesystem::path& file) {
+bool WriteLq7Data(DataModel& model, const std::filesystem::path& file, bool overwriteChanges) {
   if (!WriteLq7Image(model)) return false;
-  WriteFileSafely(file, model.SecStream);
+  model.SecFileStamp = WriteFileSafely(file, model.SecStream, overwriteChanges ? nullptr : &model.SecFileStamp);
   return true;
 }
 
@@ -246,11 +268,11 @@ void PadWithIndices(std::vector<std::string>& list, std::size_t size) {
 
 bool ReadLq7Names(const std::filesystem::path& file, std::vector<std::string>& genNames,
                   std::vector<std::string>& itemNames, const CodePages& cp) {
-  const auto head = ReadHeadOfFile(file);
-  if (!head) return false;
-  const std::uint32_t kind = head->HeadFile;
+  auto d = OpenDataImage(file);
+  if (!d) return false;
+  const std::uint32_t kind = d->head.HeadFile;
   if (kind != kKindScenarioOld && kind != kKindScenario && kind != kKindSave) return false;
-  Bytes image = BuildByteImage(ReadDataFile(file), *head);
+  const Bytes& image = d->image;
 
   std::vector<std::string> gens, items;
   if (kind == kKindSave) {
@@ -275,9 +297,9 @@ bool ReadLq7Names(const std::filesystem::path& file, std::vector<std::string>& g
 }
 
 bool ReadScenarioNames(const std::filesystem::path& file, ScenarioNameBuffers& out) {
-  const auto head = ReadHeadOfFile(file);
-  if (!head || head->HeadFile != kKindGlobalScenario) return false;
-  const Bytes bytes = ReadDataFile(file);
+  const auto d = OpenDataImage(file);
+  if (!d || d->head.HeadFile != kKindGlobalScenario) return false;
+  const Bytes& bytes = d->image;
   ReadBlock(bytes, kScenarioInfoPos, RecordBytes(out.cities));
   ReadBlock(bytes, kScenarioInfoPos + 1050, RecordBytes(out.passes));
   ReadBlock(bytes, kScenarioInfoPos + 1310, RecordBytes(out.ports));

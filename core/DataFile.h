@@ -11,47 +11,10 @@
 #include <vector>
 
 #include "core/DataModel.h"
+#include "core/FileKinds.h"
 #include "core/GameText.h"
 
 namespace corvane {
-
-/// Section numbers, the same for scenarios and saves; the position tables
-/// below are indexed by them.
-enum SectionId : int {
-  kSecGenerals,
-  kSecItems,
-  kSecForces,
-  kSecCorps,
-  kSecCities,
-  kSecPasses,
-  kSecPorts,
-  kSecBuildings,
-  kSecCountry,
-  kSecColour,
-  kSecSelection,
-  kSecGenInfo,   ///< save only
-  kSecItemInfo,  ///< save only
-  kSectionCount
-};
-
-/// Positions of the sections in a scenario file (-1: not present).
-inline constexpr std::array<std::int64_t, kSectionCount> ScenSectionOffsets{
-    17760, 146960, 152660, 156044, 156420, 159822, 160462, 16194, 162702, 475, 517, -1, -1};
-/// Positions of the sections in a save's byte image (prefix + plain body).
-inline constexpr std::array<std::int64_t, kSectionCount> SaveSectionOffsets{
-    297559, 520859, 526559, 536570, 537275, 541769, 542469, 2647, 544919, 225, 267, 650227, 737677};
-
-inline constexpr std::int64_t kScenGlobalPos = 90;
-inline constexpr std::int64_t kScenMaxYearPos = 16184;
-inline constexpr std::int64_t kSaveGlobalPos = 102;
-inline constexpr std::int64_t kSaveMaxYearPos = 436;
-inline constexpr std::int64_t kNewGeneralsPos = 90;
-inline constexpr std::int64_t kNewItemsPos = 113640;
-inline constexpr std::int64_t kScenarioInfoPos = 90;
-inline constexpr std::size_t kSavePrefixBytes = 435;  ///< always stored plain
-inline constexpr std::size_t kSaveBlockPos = kSavePrefixBytes + sizeof(TLq7Zp);  // 447
-/// No data file comes near this; larger files are refused rather than read.
-inline constexpr std::size_t kMaxDataFileBytes = 16u << 20;
 
 /// The data mode a file kind loads into, or nullopt for an unknown kind.
 [[nodiscard]] std::optional<std::int32_t> ModeOfKind(std::uint32_t headFile);
@@ -60,9 +23,31 @@ inline constexpr std::size_t kMaxDataFileBytes = 16u << 20;
 /// first NUL of its 12 bytes) and a known kind.
 [[nodiscard]] bool CheckLq7FileHead(const TLq7FileHead& head);
 
+/// A data file read and checked: its header, its kind and its byte image (the
+/// file itself, or for a compressed save its prefix followed by the inflated
+/// body), long enough for every section the kind holds.
+struct DataImage {
+  TLq7FileHead head{};        ///< as in the file (a compressed save keeps zpTag 1 here)
+  const DataFileKind* kind = nullptr;
+  bool compressed = false;    ///< a save whose body was one zlib block
+  TLq7Zp zp{};                ///< that block's descriptor
+  Bytes image;
+  FileStamp stamp;            ///< what was read; empty for bytes from memory
+};
+
+/// The one way in for a data file. nullopt when the file is not a data file
+/// (too short for a header, wrong marker, magic text or kind). Throws
+/// DataFileError, naming the file, when it cannot be read, is no regular file,
+/// is too large, when a save's compressed body is damaged, or when the image
+/// ends inside a section its kind holds (its size and the size needed named).
+[[nodiscard]] std::optional<DataImage> OpenDataImage(const std::filesystem::path& file);
+/// The same checks on a file's bytes already in memory; `file` names it in messages.
+[[nodiscard]] std::optional<DataImage> DataImageOfBytes(Bytes fileBytes, const std::filesystem::path& file = {});
+
 /// Loads `file` into `model`. False when the file is not a recognised data file
 /// (too short for a header, wrong marker, magic text or kind). Throws
-/// DataFileError when it cannot be read or a save's compressed body is damaged.
+/// DataFileError when it cannot be read, a save's compressed body is damaged
+/// or the file ends inside one of its sections.
 /// Either way the model is left exactly as it was; on true the header, the
 /// global record (scenario and save), the kind's arrays, SecStream and SecMode
 /// describe the new file. CurFileName is the caller's.
@@ -78,8 +63,11 @@ inline constexpr std::size_t kMaxDataFileBytes = 16u << 20;
 /// Writes the model into SecStream and SecStream to `file` (safely, through a
 /// temporary file). Dispatches on the header's kind; false, and nothing
 /// written, for a kind it does not save (the old scenario kind 2 among them).
-/// Throws DataFileError when the file cannot be written.
-[[nodiscard]] bool WriteLq7Data(DataModel& model, const std::filesystem::path& file);
+/// Throws DataFileError when the file cannot be written, and FileChangedError,
+/// writing nothing, when `file` is the file the model was read from and
+/// another program changed it since (unless `overwriteChanges`). On success
+/// SecFileStamp describes the written file.
+[[nodiscard]] bool WriteLq7Data(DataModel& model, const std::filesystem::path& file, bool overwriteChanges = false);
 
 /// After an import has replaced SecStream: reads the header and the imported
 /// sections back from it. True for kinds 22, 24 and 26.
@@ -100,10 +88,5 @@ struct ScenarioNameBuffers {
 /// Reads the base-name tables of a global scenario file. False for other kinds.
 [[nodiscard]] bool ReadScenarioNames(const std::filesystem::path& file, ScenarioNameBuffers& out);
 
-/// The byte image of a file as the loader builds it: the file itself, or for a
-/// compressed save its prefix followed by the inflated body. Throws
-/// DataFileError for a save whose prefix or block runs past the end of the file
-/// or whose block is damaged.
-[[nodiscard]] Bytes BuildByteImage(Bytes fileBytes, const TLq7FileHead& head, TLq7Zp* zp = nullptr);
 
 }  // namespace corvane

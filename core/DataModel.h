@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/FileRecords.h"
+#include "core/FileStamp.h"
 #include "core/GeneralRecords.h"
 #include "core/GlobalRecords.h"
 #include "core/ScenarioRecords.h"
@@ -51,6 +52,8 @@ struct DataModel {
   std::int32_t SecMode = kModeNone;
   std::filesystem::path CurFileName;
   std::vector<std::uint8_t> SecStream;  ///< byte image (a save's body in plain form)
+  /// The file as it was read or last written, checked before it is written over.
+  FileStamp SecFileStamp;
   TLq7FileHead Lq7FileHead{};
   TLq7Zp Lq7Zp{};
   TLq7Global Lq7Global{};

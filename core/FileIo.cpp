@@ -1,11 +1,18 @@
 #include "core/FileIo.h"
 
+#include <zlib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <system_error>
 
 #include "core/Errors.h"
+#include "core/FileIoDetail.h"
 
 namespace corvane {
 
@@ -25,30 +32,107 @@ std::filesystem::path BackupPath(const std::filesystem::path& file) {
 }
 
 bool MakeBackupOnce(const std::filesystem::path& file) {
-  namespace fs = std::filesystem;
-  const fs::path bak = BackupPath(file);
+  const std::filesystem::path bak = BackupPath(file);
   std::error_code ec;
-  if (fs::exists(fs::symlink_status(bak, ec))) return false;
-  // Copy under a temporary name first, so that an interrupted copy never
-  // stands as the backup.
-  fs::path tmp = bak;
-  tmp += ".tmp";
-  fs::remove(tmp, ec);
-  if (!fs::copy_file(file, tmp, fs::copy_options::overwrite_existing, ec) || ec) {
-    fs::remove(tmp, ec);
-    throw DataFileError("无法建立备份文件：" + PathText(bak));
+  if (std::filesystem::exists(std::filesystem::symlink_status(bak, ec))) return false;
+  // The game executable is the largest file backed up (about 160 MB).
+  constexpr std::size_t kMaxBackupBytes = std::size_t{1} << 30;
+  try {
+    // Never over a backup that appeared meanwhile, nor through a link planted
+    // at its name: the copy is written under a temporary name and only then
+    // given the backup's name, if that name is still free.
+    return WriteNewFile(bak, ReadFileBytes(file, kMaxBackupBytes));
+  } catch (const DataFileError& e) {
+    throw DataFileError("无法建立备份文件：" + PathText(bak) + "（" + e.what() + "）");
   }
-  if (fs::exists(fs::symlink_status(bak, ec))) {  // appeared meanwhile: keep that one
-    fs::remove(tmp, ec);
-    return false;
-  }
-  fs::rename(tmp, bak, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    throw DataFileError("无法建立备份文件：" + PathText(bak));
-  }
-  return true;
 }
+
+void CheckUnchanged(const std::filesystem::path& file, const FileStamp& expected) {
+  if (!expected.known() || !IsSameFile(expected.file, file)) return;
+  const auto now = StampOfFile(file);
+  if (!now) return;  // gone, or no file at all: the write itself decides
+  if (now->size == expected.size && now->modified == expected.modified) return;
+  // A new time alone may come from a copy or a touch: the content decides.
+  if (now->size == expected.size && expected.hasCrc) {
+    try {
+      if (detail::ContentCrc(ReadFileBytes(file, expected.size + 1)) == expected.crc) return;
+    } catch (const DataFileError&) {
+    }
+  }
+  throw FileChangedError("文件在打开之后已被其他程序修改：" + PathText(file));
+}
+
+bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  if (a.empty() || b.empty()) return false;
+  if (a == b) return true;
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
+namespace detail {
+
+std::uint32_t ContentCrc(ByteView data) {
+  uLong crc = crc32(0L, Z_NULL, 0);
+  // zlib takes 32-bit lengths.
+  constexpr std::size_t kPiece = std::size_t{1} << 30;
+  for (std::size_t done = 0; done < data.size(); done += kPiece) {
+    const std::size_t n = std::min(kPiece, data.size() - done);
+    crc = crc32(crc, data.data() + done, static_cast<uInt>(n));
+  }
+  return static_cast<std::uint32_t>(crc);
+}
+
+namespace {
+constexpr std::string_view kTempPrefix = ".corvane-";
+constexpr std::string_view kTempSuffix = ".tmp";
+
+// The process number in one of our temporary names, or 0.
+std::uint64_t TempWriter(const std::string& name) {
+  if (name.size() <= kTempPrefix.size() + kTempSuffix.size() || name.rfind(kTempPrefix, 0) != 0 ||
+      name.compare(name.size() - kTempSuffix.size(), kTempSuffix.size(), kTempSuffix) != 0)
+    return 0;
+  const std::string middle =
+      name.substr(kTempPrefix.size(), name.size() - kTempPrefix.size() - kTempSuffix.size());
+  const std::size_t dash = middle.find('-');
+  if (dash == 0 || dash == std::string::npos || dash > 20 || middle.size() - dash - 1 != 8) return 0;
+  std::uint64_t pid = 0;
+  for (std::size_t i = 0; i < dash; ++i) {
+    if (middle[i] < '0' || middle[i] > '9') return 0;
+    pid = pid * 10 + static_cast<std::uint64_t>(middle[i] - '0');
+  }
+  for (std::size_t i = dash + 1; i < middle.size(); ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(middle[i]))) return 0;
+  return pid;
+}
+}  // namespace
+
+std::filesystem::path TempNameIn(const std::filesystem::path& folder) {
+  static thread_local std::mt19937 random{std::random_device{}()};
+  char name[64];
+  std::snprintf(name, sizeof name, ".corvane-%llu-%08x.tmp", static_cast<unsigned long long>(CurrentProcessId()),
+                static_cast<unsigned>(random()));
+  return folder / name;
+}
+
+void RemoveStaleTemps(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  // A writer on another machine sharing the folder may look gone from here:
+  // only files nothing has written to for this long are taken for leftovers.
+  constexpr auto kQuiet = std::chrono::minutes(10);
+  std::error_code ec;
+  fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::uint64_t pid = TempWriter(PathText(it->path().filename()));
+    if (pid == 0 || pid == CurrentProcessId() || ProcessRuns(pid)) continue;
+    std::error_code fileEc;
+    if (!it->is_regular_file(fileEc) || it->is_symlink(fileEc)) continue;
+    const auto written = fs::last_write_time(it->path(), fileEc);
+    if (fileEc || fs::file_time_type::clock::now() - written < kQuiet) continue;
+    fs::remove(it->path(), fileEc);
+  }
+}
+
+}  // namespace detail
 
 ScratchFolder::ScratchFolder() {
   namespace fs = std::filesystem;
@@ -61,13 +145,12 @@ ScratchFolder::ScratchFolder() {
     char name[32];
     std::snprintf(name, sizeof name, "corvane-%016llx", static_cast<unsigned long long>(random()));
     const fs::path dir = base / name;
-    // create_directory reports false for a name that is already taken, by a
-    // folder, a file or a link: then another name is tried.
-    if (!fs::create_directory(dir, ec)) {
+    // A name that is already taken, by a folder, a file or a link, is
+    // passed over for another.
+    if (!detail::MakePrivateFolder(dir, ec)) {
       if (ec && ec != std::errc::file_exists) break;
       continue;
     }
-    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
     path_ = dir;
     return;
   }

@@ -1,5 +1,7 @@
 // Reading and safe replacement of files on POSIX systems.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 
 #include "core/Errors.h"
 #include "core/FileIo.h"
+#include "core/FileIoDetail.h"
 
 namespace corvane {
 
@@ -107,18 +110,41 @@ struct TempFile {
   int fd;
 };
 
-// A new file beside `target`; O_EXCL never takes over a file of the same name.
+// A new file beside `target`; O_EXCL never takes over a file of that name,
+// nor follows a link planted there.
 TempFile CreateTempBeside(const fs::path& file, const fs::path& target, mode_t mode) {
-  std::random_device random;
+  detail::RemoveStaleTemps(target.parent_path());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path name = target.filename();
-    name += ".corvane-" + std::to_string(random() % 1000000) + ".tmp";
-    fs::path temp = target.parent_path() / name;
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    fs::path temp = detail::TempNameIn(target.parent_path());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0) return {std::move(temp), fd};
     if (errno != EEXIST) FailWrite(file, ErrText(errno));
   }
   FailWrite(file, ErrText(EEXIST));
+}
+
+std::int64_t ModifiedOf(const struct stat& st) {
+  return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+FileStamp StampOfStat(const fs::path& file, const struct stat& st) {
+  FileStamp s;
+  s.file = file;
+  s.size = static_cast<std::uint64_t>(st.st_size);
+  s.modified = ModifiedOf(st);
+  return s;
+}
+
+// The stamp of what a write just put on disk under `file`.
+FileStamp StampAfterWrite(const fs::path& file, const fs::path& target, ByteView data) {
+  struct stat st {};
+  FileStamp s;
+  if (::stat(target.c_str(), &st) == 0) s = StampOfStat(file, st);
+  s.file = file;
+  s.size = data.size();
+  s.crc = detail::ContentCrc(data);
+  s.hasCrc = true;
+  return s;
 }
 
 // The replacement keeps the owner where the system allows it (a save by root
@@ -171,7 +197,7 @@ void CopyIntoLinkedFile(const fs::path& file, const fs::path& target, const stru
 
 }  // namespace
 
-Bytes ReadFileBytes(const fs::path& file, std::size_t maxBytes) {
+Bytes ReadFileBytes(const fs::path& file, std::size_t maxBytes, FileStamp* stamp) {
   // Looked at before opening: opening a device or a FIFO can block or act.
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) FailOpen(file, ErrText(errno));
@@ -200,15 +226,22 @@ Bytes ReadFileBytes(const fs::path& file, std::size_t maxBytes) {
     data.resize(had + static_cast<std::size_t>(n));
     if (n == 0) break;
   }
+  if (stamp) {
+    if (::fstat(fd.get(), &st) != 0) FailRead(file, ErrText(errno));
+    *stamp = StampOfStat(file, st);
+    stamp->hasCrc = data.size() == stamp->size;
+    stamp->crc = stamp->hasCrc ? detail::ContentCrc(data) : 0;
+  }
   return data;
 }
 
-void WriteFileSafely(const fs::path& file, ByteView data) {
+FileStamp WriteFileSafely(const fs::path& file, ByteView data, const FileStamp* unchangedSince) {
   const fs::path target = LinkTarget(file);
   struct stat st {};
   const bool exists = ::stat(target.c_str(), &st) == 0;
   if (!exists && errno != ENOENT) FailWrite(file, ErrText(errno));
   if (exists) CheckReplaceable(file, target, st);
+  if (unchangedSince) CheckUnchanged(file, *unchangedSince);
 
   // A new file gets the usual 0666 less the umask; an existing one its own mode, below.
   const TempFile temp = CreateTempBeside(file, target, exists ? 0600 : 0666);
@@ -224,7 +257,7 @@ void WriteFileSafely(const fs::path& file, ByteView data) {
 
   if (exists && st.st_nlink > 1) {
     CopyIntoLinkedFile(file, target, st, temp.name, data);
-    return;
+    return StampAfterWrite(file, target, data);
   }
   if (::rename(temp.name.c_str(), target.c_str()) != 0) {
     err = errno;
@@ -232,6 +265,85 @@ void WriteFileSafely(const fs::path& file, ByteView data) {
     FailWrite(file, ErrText(err));
   }
   SyncFolder(target);
+  return StampAfterWrite(file, target, data);
 }
+
+void CheckWritable(const fs::path& file) {
+  const fs::path target = LinkTarget(file);
+  struct stat st {};
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) FailWrite(file, ErrText(errno));
+  if (exists) CheckReplaceable(file, target, st);
+  const TempFile temp = CreateTempBeside(file, target, 0600);
+  ::close(temp.fd);
+  ::unlink(temp.name.c_str());
+}
+
+std::optional<FileStamp> StampOfFile(const fs::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return StampOfStat(file, st);
+}
+
+bool WriteNewFile(const fs::path& file, ByteView data) {
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) == 0) return false;
+  const TempFile temp = CreateTempBeside(file, file, 0666);
+  Fd fd(temp.fd);
+  int err = WriteAll(fd.get(), data);
+  if (err == 0 && ::fsync(fd.get()) != 0) err = errno;
+  if (fd.Close() != 0 && err == 0) err = errno;
+  // link() never replaces: a name taken meanwhile keeps what it holds.
+  if (err == 0 && ::link(temp.name.c_str(), file.c_str()) != 0) err = errno;
+  ::unlink(temp.name.c_str());
+  if (err == EEXIST) return false;
+  if (err != 0) FailWrite(file, ErrText(err));
+  SyncFolder(file);
+  return true;
+}
+
+FileLock::FileLock(const fs::path& file) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    struct stat st {};
+    // Looked at before opening: a FIFO would block the open.
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    int rc;
+    do rc = ::flock(fd, LOCK_EX);
+    while (rc != 0 && errno == EINTR);
+    struct stat held {}, now {};
+    // The holder before us may have replaced the file by a new one under the
+    // same name: then the lock must be taken on that one.
+    if (rc == 0 && ::fstat(fd, &held) == 0 && ::stat(file.c_str(), &now) == 0 && held.st_dev == now.st_dev &&
+        held.st_ino == now.st_ino) {
+      handle_ = fd;
+      return;
+    }
+    ::close(fd);
+    if (rc != 0) return;  // locks not supported here: go on without
+  }
+}
+
+FileLock::~FileLock() {
+  if (handle_ != kNone) ::close(static_cast<int>(handle_));
+}
+
+namespace detail {
+
+std::uint64_t CurrentProcessId() { return static_cast<std::uint64_t>(::getpid()); }
+
+bool ProcessRuns(std::uint64_t pid) {
+  if (pid == 0 || pid > static_cast<std::uint64_t>(INT32_MAX)) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+bool MakePrivateFolder(const fs::path& dir, std::error_code& ec) {
+  if (::mkdir(dir.c_str(), 0700) == 0) return true;
+  ec = std::error_code(errno, std::generic_category());
+  return false;
+}
+
+}  // namespace detail
 
 }  // namespace corvane

@@ -11,11 +11,11 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <random>
 #include <string>
 
 #include "core/Errors.h"
 #include "core/FileIo.h"
+#include "core/FileIoDetail.h"
 
 namespace corvane {
 
@@ -158,18 +158,42 @@ struct TempFile {
   HANDLE h;
 };
 
-// A new file beside the target; CREATE_NEW never takes over a file of that name.
+// A new file beside the target; CREATE_NEW never takes over a file of that
+// name, nor follows a link planted there.
 TempFile CreateTempBeside(const fs::path& file, const fs::path& target) {
-  std::random_device random;
+  detail::RemoveStaleTemps(target.parent_path());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path temp = target;
-    temp += L".corvane-" + std::to_wstring(random() % 1000000) + L".tmp";
-    HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    fs::path temp = detail::TempNameIn(target.parent_path());
+    HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h != INVALID_HANDLE_VALUE) return {std::move(temp), h};
     const DWORD err = GetLastError();
     if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) FailWrite(file, ErrText(err));
   }
   FailWrite(file, ErrText(ERROR_FILE_EXISTS));
+}
+
+std::int64_t ModifiedOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                                   info.ftLastWriteTime.dwLowDateTime);
+}
+
+FileStamp StampOfInfo(const fs::path& file, const BY_HANDLE_FILE_INFORMATION& info) {
+  FileStamp s;
+  s.file = file;
+  s.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  s.modified = ModifiedOf(info);
+  return s;
+}
+
+// The stamp of what a write just put on disk under `file`.
+FileStamp StampAfterWrite(const fs::path& file, ByteView data) {
+  FileStamp s = StampOfFile(file).value_or(FileStamp{});
+  s.file = file;
+  s.size = data.size();
+  s.crc = detail::ContentCrc(data);
+  s.hasCrc = true;
+  return s;
 }
 
 // Hard links are several names of one file: moving over one name would split
@@ -207,7 +231,7 @@ void CopyIntoLinkedFile(const fs::path& file, const Target& t, const fs::path& t
 
 }  // namespace
 
-Bytes ReadFileBytes(const fs::path& file, std::size_t maxBytes) {
+Bytes ReadFileBytes(const fs::path& file, std::size_t maxBytes, FileStamp* stamp) {
   // Other programs may go on reading and writing the file meanwhile.
   Handle h(CreateFileW(file.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!h.valid()) {
@@ -232,12 +256,19 @@ Bytes ReadFileBytes(const fs::path& file, std::size_t maxBytes) {
     data.resize(had + n);
     if (n == 0) break;
   }
+  if (stamp) {
+    if (!GetFileInformationByHandle(h.get(), &info)) FailRead(file, ErrText(GetLastError()));
+    *stamp = StampOfInfo(file, info);
+    stamp->hasCrc = data.size() == stamp->size;
+    stamp->crc = stamp->hasCrc ? detail::ContentCrc(data) : 0;
+  }
   return data;
 }
 
-void WriteFileSafely(const fs::path& file, ByteView data) {
+FileStamp WriteFileSafely(const fs::path& file, ByteView data, const FileStamp* unchangedSince) {
   const Target target = FindTarget(file);
   if (target.exists) CheckReplaceable(file, target);
+  if (unchangedSince) CheckUnchanged(file, *unchangedSince);
 
   const TempFile temp = CreateTempBeside(file, target.path);
   DWORD err = ERROR_SUCCESS;
@@ -262,13 +293,121 @@ void WriteFileSafely(const fs::path& file, ByteView data) {
 
   if (target.exists && target.info.nNumberOfLinks > 1) {
     CopyIntoLinkedFile(file, target, temp.name, data);
-    return;
+    return StampAfterWrite(file, data);
   }
   if (!MoveFileExW(temp.name.c_str(), target.path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     err = GetLastError();
     DeleteFileW(temp.name.c_str());
     FailWrite(file, ErrText(err));
   }
+  return StampAfterWrite(file, data);
 }
+
+void CheckWritable(const fs::path& file) {
+  const Target target = FindTarget(file);
+  if (target.exists) CheckReplaceable(file, target);
+  const TempFile temp = CreateTempBeside(file, target.path);
+  CloseHandle(temp.h);
+  DeleteFileW(temp.name.c_str());
+}
+
+std::optional<FileStamp> StampOfFile(const fs::path& file) {
+  Handle h(CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!h.valid() || !IsRegular(h.get(), info)) return std::nullopt;
+  return StampOfInfo(file, info);
+}
+
+bool WriteNewFile(const fs::path& file, ByteView data) {
+  if (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+  const TempFile temp = CreateTempBeside(file, file);
+  DWORD err = ERROR_SUCCESS;
+  {
+    Handle h(temp.h);
+    err = WriteAll(h.get(), data);
+    if (err == ERROR_SUCCESS && !FlushFileBuffers(h.get())) err = GetLastError();
+    const DWORD closeErr = h.Close();
+    if (err == ERROR_SUCCESS) err = closeErr;
+  }
+  // Without MOVEFILE_REPLACE_EXISTING a name taken meanwhile keeps what it holds.
+  if (err == ERROR_SUCCESS && !MoveFileExW(temp.name.c_str(), file.c_str(), MOVEFILE_WRITE_THROUGH))
+    err = GetLastError();
+  if (err != ERROR_SUCCESS) DeleteFileW(temp.name.c_str());
+  if (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS) return false;
+  if (err != ERROR_SUCCESS) FailWrite(file, ErrText(err));
+  return true;
+}
+
+namespace {
+
+// Windows locks are binding on reads and writes of the range they cover, so
+// the lock covers one byte far past the end of any game file instead.
+constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
+
+bool SameFileInfo(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
+}
+
+}  // namespace
+
+FileLock::FileLock(const fs::path& file) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    // Others may go on reading, writing and replacing the file meanwhile.
+    HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    BY_HANDLE_FILE_INFORMATION held{};
+    if (!IsRegular(h, held)) {
+      CloseHandle(h);
+      return;
+    }
+    OVERLAPPED at{};
+    at.Offset = 0;
+    at.OffsetHigh = kLockOffsetHigh;
+    if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at)) {
+      CloseHandle(h);
+      return;  // locks not supported here: go on without
+    }
+    Handle now(CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION current{};
+    if (now.valid() && GetFileInformationByHandle(now.get(), &current) && SameFileInfo(held, current)) {
+      handle_ = reinterpret_cast<std::intptr_t>(h);
+      return;
+    }
+    CloseHandle(h);  // replaced while waiting: lock the new file
+  }
+}
+
+FileLock::~FileLock() {
+  if (handle_ != kNone) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+namespace detail {
+
+std::uint64_t CurrentProcessId() { return GetCurrentProcessId(); }
+
+bool ProcessRuns(std::uint64_t pid) {
+  if (pid == 0 || pid > 0xFFFFFFFFu) return false;
+  HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+  if (!h) return GetLastError() == ERROR_ACCESS_DENIED;
+  DWORD code = 0;
+  const bool runs = GetExitCodeProcess(h, &code) && code == STILL_ACTIVE;
+  CloseHandle(h);
+  return runs;
+}
+
+bool MakePrivateFolder(const fs::path& dir, std::error_code& ec) {
+  // The user's own temporary folder is private to the user already.
+  if (CreateDirectoryW(dir.c_str(), nullptr)) return true;
+  const DWORD err = GetLastError();
+  ec = err == ERROR_ALREADY_EXISTS ? std::make_error_code(std::errc::file_exists)
+                                   : std::error_code(static_cast<int>(err), std::system_category());
+  return false;
+}
+
+}  // namespace detail
 
 }  // namespace corvane

@@ -48,19 +48,18 @@ std::size_t LayoutEnd(const std::vector<Placed<D>>& layout) {
   return end;
 }
 
-// Reads a target: header checked for `kind`, every section inside the file.
+// Reads a target through the data-file door: header checked for `kind`,
+// every section of the kind inside the file.
 template <class Layout>
 bool ReadTarget(Bytes& image, const std::filesystem::path& file, std::uint32_t kind, TLq7FileHead& head,
-                Layout layout) {
-  Bytes bytes = ReadFileBytes(file, kMaxDataFileBytes + 1);
-  if (bytes.size() > kMaxDataFileBytes || bytes.size() < sizeof(TLq7FileHead)) return false;
-  TLq7FileHead h{};
-  std::memcpy(&h, bytes.data(), sizeof h);
-  if (!CheckLq7FileHead(h) || h.HeadFile != kind) return false;
-  if (bytes.size() < LayoutEnd(layout)) return false;
-  head = h;
-  for (const auto& p : layout) std::memcpy(p.bytes.data(), bytes.data() + p.pos, p.bytes.size());
-  image = std::move(bytes);
+                Layout layout, FileStamp* stamp) {
+  auto d = OpenDataImage(file);
+  if (!d || d->head.HeadFile != kind) return false;
+  if (d->image.size() < LayoutEnd(layout)) return false;
+  head = d->head;
+  for (const auto& p : layout) std::memcpy(p.bytes.data(), d->image.data() + p.pos, p.bytes.size());
+  image = std::move(d->image);
+  if (stamp) *stamp = std::move(d->stamp);
   return true;
 }
 
@@ -96,17 +95,17 @@ bool TryRead(Read read, std::string& detail) {
 
 }  // namespace
 
-bool ReadSecFile(Bytes& image, const std::filesystem::path& file, TSecData& data) {
+bool ReadSecFile(Bytes& image, const std::filesystem::path& file, TSecData& data, FileStamp* stamp) {
   auto staged = std::make_unique<TSecData>(data);
-  if (!ReadTarget(image, file, kKindScenario, staged->Lq7FileHead, SecLayout(*staged))) return false;
+  if (!ReadTarget(image, file, kKindScenario, staged->Lq7FileHead, SecLayout(*staged), stamp)) return false;
   staged->SecMode = kModeScenario;
   data = *staged;
   return true;
 }
 
-bool ReadEditFile(Bytes& image, const std::filesystem::path& file, TSecData& data) {
+bool ReadEditFile(Bytes& image, const std::filesystem::path& file, TSecData& data, FileStamp* stamp) {
   auto staged = std::make_unique<TSecData>(data);
-  if (!ReadTarget(image, file, kKindNewGeneral, staged->Lq7E_FileHead, EditLayout(*staged))) return false;
+  if (!ReadTarget(image, file, kKindNewGeneral, staged->Lq7E_FileHead, EditLayout(*staged), stamp)) return false;
   staged->SecMode = kModeNewGeneral;
   data = *staged;
   return true;
@@ -208,14 +207,26 @@ SaveToSecResult ExportSaveToSec(const DataModel& save, const SaveToSecOptions& o
 
   auto data = std::make_unique<TSecData>();
   Bytes secImage, editImage;
+  FileStamp secStamp, editStamp;
   if (o.sec) {
     if (!Exists(o.secFile)) return fail(S::kSecMissing);
-    if (!TryRead([&] { return ReadSecFile(secImage, o.secFile, *data); }, r.detail)) return fail(S::kSecUnreadable);
+    if (!TryRead([&] { return ReadSecFile(secImage, o.secFile, *data, &secStamp); }, r.detail))
+      return fail(S::kSecUnreadable);
   }
   if (o.edit) {
     if (!Exists(o.editFile)) return fail(S::kEditMissing);
-    if (!TryRead([&] { return ReadEditFile(editImage, o.editFile, *data); }, r.detail))
+    if (!TryRead([&] { return ReadEditFile(editImage, o.editFile, *data, &editStamp); }, r.detail))
       return fail(S::kEditUnreadable);
+  }
+  // Both targets must take the write before either is written, so that the
+  // two never end up from different saves.
+  try {
+    if (o.sec) CheckWritable(o.secFile);
+    if (o.edit) CheckWritable(o.editFile);
+  } catch (const DataFileError& e) {
+    std::string text = o.sec ? "剧本文件未写入：" + PathText(o.secFile) : std::string();
+    if (o.edit) text += std::string(text.empty() ? "" : "\n") + "新武将档未写入：" + PathText(o.editFile);
+    throw ExchangeError(text + "\n" + e.what());
   }
 
   if (o.sec) {
@@ -239,7 +250,7 @@ SaveToSecResult ExportSaveToSec(const DataModel& save, const SaveToSecOptions& o
 
   if (o.sec) {
     try {
-      WriteFileSafely(o.secFile, secImage);
+      WriteFileSafely(o.secFile, secImage, &secStamp);
     } catch (const DataFileError& e) {
       std::string text = "剧本文件未写入：" + PathText(o.secFile);
       if (o.edit) text += "\n新武将档也未写入：" + PathText(o.editFile);
@@ -249,7 +260,7 @@ SaveToSecResult ExportSaveToSec(const DataModel& save, const SaveToSecOptions& o
   }
   if (o.edit) {
     try {
-      WriteFileSafely(o.editFile, editImage);
+      WriteFileSafely(o.editFile, editImage, &editStamp);
     } catch (const DataFileError& e) {
       std::string text;
       if (o.sec) text = "剧本文件已写入：" + PathText(o.secFile) + "\n";

@@ -42,9 +42,11 @@ struct TSecData {
 /// Reads a scenario of kind 22 into `data` and the whole file into `image`.
 /// False, both unchanged, for another kind, a bad header or a file that ends
 /// before its sections do. Throws DataFileError when it cannot be read.
-[[nodiscard]] bool ReadSecFile(Bytes& image, const std::filesystem::path& file, TSecData& data);
+[[nodiscard]] bool ReadSecFile(Bytes& image, const std::filesystem::path& file, TSecData& data,
+                               FileStamp* stamp = nullptr);
 /// The same for a new-general file (kind 8).
-[[nodiscard]] bool ReadEditFile(Bytes& image, const std::filesystem::path& file, TSecData& data);
+[[nodiscard]] bool ReadEditFile(Bytes& image, const std::filesystem::path& file, TSecData& data,
+                                FileStamp* stamp = nullptr);
 
 // Save arrays of `save` -> the scenario arrays of `data`, same index.
 void SaveGenToSec(const DataModel& save, TSecData& data);

@@ -67,14 +67,6 @@ RecordRun RunIn(Bytes& image, const RunPlace& p) {
           p.count};
 }
 
-constexpr std::size_t kGlobalTablesEnd = kScenarioInfoPos + sizeof(TLq7_ScenarioInfo);
-
-bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
-  if (a == b) return true;
-  std::error_code ec;
-  return std::filesystem::equivalent(a, b, ec) && !ec;
-}
-
 bool Exists(const std::filesystem::path& p) {
   std::error_code ec;
   return !p.empty() && std::filesystem::exists(p, ec);
@@ -101,25 +93,15 @@ std::span<const ImportField> GeneralImportList() {
 std::span<const ImportField> ItemImportList() { return kItemFields; }
 
 bool ReadImportFile(const std::filesystem::path& file, ImportFile& out) {
-  Bytes bytes = ReadFileBytes(file, kMaxDataFileBytes + 1);
-  if (bytes.size() > kMaxDataFileBytes || bytes.size() < sizeof(TLq7FileHead)) return false;
-  TLq7FileHead head{};
-  std::memcpy(&head, bytes.data(), sizeof head);
-  if (!CheckLq7FileHead(head)) return false;
-  const auto mode = ModeOfKind(head.HeadFile);
-  if (!mode || *mode == kModeNewGeneral) return false;
-
-  Bytes image = BuildByteImage(std::move(bytes), head);
-  if (*mode == kModeGlobalScenario) {
-    if (image.size() < kGlobalTablesEnd) return false;
-  } else if (image.size() < std::max(GeneralPlace(*mode).End(), ItemPlace(*mode).End())) {
-    return false;  // a truncated file: its records would be written past its end
-  }
-  // The image of a compressed save is its plain form.
-  head.zpTag = 0;
-  out.mode = *mode;
-  out.head = head;
-  out.image = std::move(image);
+  auto d = OpenDataImage(file);
+  if (!d || d->kind->mode == kModeNewGeneral) return false;
+  // The image of a compressed save is its plain form, and is written back so;
+  // every other header keeps its own zpTag.
+  if (d->compressed) d->head.zpTag = 0;
+  out.mode = d->kind->mode;
+  out.head = d->head;
+  out.image = std::move(d->image);
+  out.stamp = std::move(d->stamp);
   return true;
 }
 
@@ -170,7 +152,7 @@ std::string ScenarioImportMessage(const ScenarioImportResult& r) {
 
 bool IsOpenFile(const DataModel& open, const std::filesystem::path& dest) {
   if (open.SecMode != kModeScenario && open.SecMode != kModeSave) return false;
-  return !open.CurFileName.empty() && SameFile(open.CurFileName, dest);
+  return !open.CurFileName.empty() && IsSameFile(open.CurFileName, dest);
 }
 
 ScenarioImportResult RunScenarioImport(DataModel& open, const ScenarioImportOptions& o) {
@@ -182,7 +164,7 @@ ScenarioImportResult RunScenarioImport(DataModel& open, const ScenarioImportOpti
   };
   if (!Exists(o.dest)) return fail(S::kDestMissing);
   if (!Exists(o.source)) return fail(S::kSourceMissing);
-  if (SameFile(o.source, o.dest)) return fail(S::kSameFile);
+  if (IsSameFile(o.source, o.dest)) return fail(S::kSameFile);
 
   ImportFile src;
   if (!TryRead(o.source, src, r.detail)) return fail(S::kSourceUnreadable);
@@ -209,7 +191,7 @@ ScenarioImportResult RunScenarioImport(DataModel& open, const ScenarioImportOpti
     r.intoModel = true;
   } else {
     std::memcpy(dst.image.data(), &dst.head, sizeof dst.head);
-    WriteFileSafely(o.dest, dst.image);
+    WriteFileSafely(o.dest, dst.image, &dst.stamp);
     r.wroteFile = true;
   }
   return r;

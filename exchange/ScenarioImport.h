@@ -37,12 +37,13 @@ struct ImportFile {
   std::int32_t mode = kModeNone;  ///< 0 scenario, 1 save, 2 global scenario
   TLq7FileHead head{};            ///< zpTag 0 for a save read from its compressed form
   Bytes image;                    ///< the file, or a compressed save's plain form
+  FileStamp stamp;                ///< what was read, checked before the file is written over
 };
 
 /// Reads `file` into `out`. False for a file that is not a scenario (kind 2 or
-/// 22), save or global scenario, or that ends before its generals and items
-/// do (a global scenario: before its tables). Throws DataFileError when the
-/// file cannot be read or a save's compressed body is damaged.
+/// 22), save or global scenario. Throws DataFileError when the file cannot be
+/// read, a save's compressed body is damaged or the file ends inside one of
+/// its sections.
 [[nodiscard]] bool ReadImportFile(const std::filesystem::path& file, ImportFile& out);
 
 /// A run of fixed-size records: in a working copy's image or in the model.

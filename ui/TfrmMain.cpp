@@ -524,7 +524,19 @@ bool TfrmMain::SaveDataFile() {
   try {
     // The writer refuses the old scenario kind (2), whose layout it cannot
     // reproduce: a failed save like any other, so no question drops the edits.
-    if (!WriteLq7Data(m, m.CurFileName)) {
+    bool written = false;
+    try {
+      written = WriteLq7Data(m, m.CurFileName);
+    } catch (const FileChangedError& e) {
+      // Another program wrote the file since it was opened here: its change
+      // is overwritten only when the user says so.
+      if (!prompt_.AskOkCancel(QStringLiteral("提示"),
+                               Q(e.what()) + QStringLiteral("\n是否用当前编辑的数据覆盖它？（取消：不保存）"),
+                               Prompt::Icon::Question))
+        return false;
+      written = WriteLq7Data(m, m.CurFileName, true);
+    }
+    if (!written) {
       prompt_.Message(QStringLiteral("错误"), QStringLiteral("此剧本是旧版格式（类型2），只能读取，不能保存！"),
                       Prompt::Icon::Warning);
       return false;

@@ -138,21 +138,96 @@ TEST(DataFile, MagicTextIsComparedWithoutCase) {
   EXPECT_TRUE(ReadLq7Data(*m, dir / "m.lq7"));
 }
 
-TEST(DataFile, ShortSectionReadKeepsTheRestOfTheArray) {
+// A file that ends inside any section its kind holds is refused whole: half a
+// table would load as zeros and the next save would write them back.
+struct CutCase {
+  const char* name;
+  Bytes (*make)();
+  std::size_t cut;     ///< bytes kept (of the image, for a compressed save)
+  std::size_t needed;  ///< what the message must name
+};
+
+// A compressed save whose inflated body ends early.
+Bytes CompressedSaveCutTo(std::size_t imageBytes) {
+  Bytes plain = demo::MakeSaveFile(false);
+  plain.resize(imageBytes);
+  const Bytes block = DeflateSaveBody(ByteView(plain).subspan(435));
+  Bytes file(plain.begin(), plain.begin() + 435);
+  std::uint32_t head[3] = {0, 0, static_cast<std::uint32_t>(block.size())};
+  file.resize(447);
+  std::memcpy(file.data() + 435, head, 12);
+  std::uint32_t one = 1;
+  std::memcpy(file.data() + 32, &one, 4);
+  file.insert(file.end(), block.begin(), block.end());
+  return file;
+}
+
+class CutFile : public ::testing::TestWithParam<CutCase> {};
+
+TEST_P(CutFile, IsRefusedWithItsSizeAndTheSizeItsKindNeeds) {
+  const CutCase& c = GetParam();
   TempDir dir;
-  Bytes file = demo::MakeScenarioFile();
-  const std::size_t cut = ScenSectionOffsets[kSecGenerals] + 10 * sizeof(TLq7General) + 5;
-  file.resize(cut);
-  WriteBytes(dir / "short.lq7", file);
+  WriteBytes(dir / "open.lq7", demo::MakeScenarioFile());
   auto m = std::make_unique<DataModel>();
-  m->Lq7General[10].Loyal = 77;
-  m->Lq7General[11].Loyal = 78;
-  m->Lq7Items[0].Price = 99;
-  ASSERT_TRUE(ReadLq7Data(*m, dir / "short.lq7"));
-  EXPECT_EQ(m->Lq7General[11].Loyal, 78);
-  EXPECT_EQ(m->Lq7Items[0].Price, 99);
-  EXPECT_NE(m->Lq7General[9].Loyal, 0);
-  EXPECT_EQ(m->SecStream.size(), cut);
+  ASSERT_TRUE(ReadLq7Data(*m, dir / "open.lq7"));
+  m->Lq7General[3].Loyal = 7;  // an unsaved edit
+  auto before = std::make_unique<DataModel>(*m);
+
+  Bytes cut = c.make();
+  if (std::string(c.name).rfind("Compressed", 0) != 0) cut.resize(c.cut);
+  WriteBytes(dir / "cut.lq7", cut);
+  try {
+    (void)ReadLq7Data(*m, dir / "cut.lq7");
+    FAIL() << "accepted";
+  } catch (const DataFileError& e) {
+    const std::string text = e.what();
+    EXPECT_NE(text.find("cut.lq7"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::to_string(c.cut) + " 字节"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::to_string(c.needed) + " 字节"), std::string::npos) << text;
+  }
+  EXPECT_TRUE(SameModel(*m, *before));
+  std::vector<std::string> gens{"x"}, items{"y"};
+  EXPECT_THROW((void)ReadLq7Names(dir / "cut.lq7", gens, items, CodePages{}), DataFileError);
+  EXPECT_EQ(gens.size(), 1u);
+  EXPECT_EQ(ReadBytes(dir / "cut.lq7"), cut);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sections, CutFile,
+    ::testing::Values(
+        CutCase{"ScenarioInGlobal", [] { return demo::MakeScenarioFile(); }, 100, 170010},
+        CutCase{"ScenarioInColours", [] { return demo::MakeScenarioFile(); }, 476, 170010},
+        CutCase{"ScenarioInMaxYear", [] { return demo::MakeScenarioFile(); }, 16185, 170010},
+        CutCase{"ScenarioInBuildings", [] { return demo::MakeScenarioFile(); }, 16195, 170010},
+        CutCase{"ScenarioInGenerals", [] { return demo::MakeScenarioFile(); }, 17760 + 10 * 152 + 5, 170010},
+        CutCase{"ScenarioInItems", [] { return demo::MakeScenarioFile(); }, 146961, 170010},
+        CutCase{"ScenarioInForces", [] { return demo::MakeScenarioFile(); }, 152661, 170010},
+        CutCase{"ScenarioInCorps", [] { return demo::MakeScenarioFile(); }, 156045, 170010},
+        CutCase{"ScenarioInCities", [] { return demo::MakeScenarioFile(); }, 156421, 170010},
+        CutCase{"ScenarioInPasses", [] { return demo::MakeScenarioFile(); }, 159823, 170010},
+        CutCase{"ScenarioInPorts", [] { return demo::MakeScenarioFile(); }, 160463, 170010},
+        CutCase{"ScenarioLastByteOfCountryNames", [] { return demo::MakeScenarioFile(); }, 170009, 170010},
+        CutCase{"OldScenarioInGenerals", [] { return demo::MakeScenarioFile(2); }, 5000, 170010},
+        CutCase{"SaveInGenerals", [] { return demo::MakeSaveFile(false); }, 297560, 750662},
+        CutCase{"SaveInCities", [] { return demo::MakeSaveFile(false); }, 530000, 750662},
+        CutCase{"SaveInBiographies", [] { return demo::MakeSaveFile(false); }, 650228, 750662},
+        CutCase{"SaveLastByteOfDescriptions", [] { return demo::MakeSaveFile(false); }, 750661, 750662},
+        CutCase{"CompressedSaveBodyInForces", [] { return CompressedSaveCutTo(530000); }, 530000, 750662},
+        CutCase{"NewGeneralInGenerals", [] { return demo::MakeNewGeneralFile(); }, 91, 129418},
+        CutCase{"NewGeneralInItems", [] { return demo::MakeNewGeneralFile(); }, 113641, 129418},
+        CutCase{"GlobalScenarioInLastTable", [] { return demo::MakeGlobalScenarioFile(); }, 47927, 47928},
+        CutCase{"GlobalScenarioInFirstTable", [] { return demo::MakeGlobalScenarioFile(); }, 30000, 47928}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DataFile, KindsNeedTheEndOfTheirLastSection) {
+  // The lengths each kind needs, from the game's own section tables.
+  EXPECT_EQ(FindDataFileKind(22)->neededBytes, 170010u);
+  EXPECT_EQ(FindDataFileKind(2)->neededBytes, 170010u);
+  EXPECT_EQ(FindDataFileKind(26)->neededBytes, 750662u);
+  EXPECT_EQ(FindDataFileKind(8)->neededBytes, 129418u);
+  EXPECT_EQ(FindDataFileKind(24)->neededBytes, 47928u);
+  EXPECT_FALSE(FindDataFileKind(2)->saved);
+  EXPECT_EQ(FindDataFileKind(7), nullptr);
 }
 
 // ---- bad input: a clear false or error, the open model and the files unchanged ----

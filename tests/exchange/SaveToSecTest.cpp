@@ -248,7 +248,9 @@ const BadTarget kBadTargets[] = {
 INSTANTIATE_TEST_SUITE_P(Files, BadTargets, ::testing::ValuesIn(kBadTargets),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SaveToSecFiles, ASecondTargetThatCannotBeWrittenIsNamedInTheMessage) {
+// Every target is checked before the first is written: a read-only second
+// target leaves the first as it was too.
+TEST_F(SaveToSecFiles, ASecondTargetThatCannotBeWrittenLeavesBothAndIsNamed) {
   test::MakeReadOnly(o.editFile);
   o.sec = o.edit = o.gen = o.eGen = true;
   try {
@@ -256,10 +258,10 @@ TEST_F(SaveToSecFiles, ASecondTargetThatCannotBeWrittenIsNamedInTheMessage) {
     FAIL() << "no error";
   } catch (const ExchangeError& e) {
     const std::string m = e.what();
-    EXPECT_NE(m.find("剧本文件已写入"), std::string::npos) << m;
+    EXPECT_NE(m.find("剧本文件未写入"), std::string::npos) << m;
     EXPECT_NE(m.find("新武将档未写入"), std::string::npos) << m;
   }
-  EXPECT_NE(ReadBytes(o.secFile), scen);
+  EXPECT_EQ(ReadBytes(o.secFile), scen);
   EXPECT_EQ(ReadBytes(o.editFile), edit);
 }
 
