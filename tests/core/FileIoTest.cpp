@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@
 #include "core/DataFile.h"
 #include "core/DataModel.h"
 #include "core/Errors.h"
+#include "demo/DemoFiles.h"
 #include "tests/core/TestFiles.h"
 
 namespace corvane {
@@ -396,6 +399,174 @@ TEST(ScratchFolder, IsNewPrivateAndRemovedWithItsFiles) {
   }
   EXPECT_FALSE(fs::exists(fs::symlink_status(kept)));
 }
+
+// ---- a file changed on disk since it was read is not overwritten in silence ----
+
+struct ChangeCase {
+  const char* name;
+  void (*change)(const fs::path& file);  ///< what another program does meanwhile
+  bool refused;
+};
+
+void KeepTime(const fs::path& file, const std::function<void()>& action) {
+  const auto time = fs::last_write_time(file);
+  action();
+  fs::last_write_time(file, time);
+}
+
+class ChangedOnDisk : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(ChangedOnDisk, IsRefusedUnlessOnlyItsTimeChanged) {
+  TempDir dir;
+  const fs::path file = dir / "s.lq7";
+  WriteBytes(file, kOld);
+  FileStamp read;
+  ASSERT_EQ(ReadFileBytes(file, 100, &read), kOld);
+  // A later time, as a write a moment later would leave.
+  fs::last_write_time(file, fs::last_write_time(file) - std::chrono::seconds(5));
+  ASSERT_EQ(ReadFileBytes(file, 100, &read), kOld);
+  GetParam().change(file);
+  const Bytes before = fs::exists(file) ? ReadBytes(file) : Bytes{};
+  if (GetParam().refused) {
+    EXPECT_THROW(WriteFileSafely(file, kNew, &read), FileChangedError);
+    EXPECT_EQ(ReadBytes(file), before);
+  } else {
+    const FileStamp written = WriteFileSafely(file, kNew, &read);
+    EXPECT_EQ(ReadBytes(file), kNew);
+    // What the write left is what the next write expects.
+    EXPECT_NO_THROW(WriteFileSafely(file, kOld, &written));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangedOnDisk,
+    ::testing::Values(
+        ChangeCase{"Nothing", [](const fs::path&) {}, false},
+        ChangeCase{"TouchedOnly", [](const fs::path& f) { fs::last_write_time(f, fs::file_time_type::clock::now()); },
+                   false},
+        ChangeCase{"Removed", [](const fs::path& f) { fs::remove(f); }, false},
+        ChangeCase{"Longer", [](const fs::path& f) { WriteBytes(f, kLonger); }, true},
+        ChangeCase{"SameSizeOtherBytes",
+                   [](const fs::path& f) {
+                     Bytes b = kOld;
+                     b[5] ^= 1;
+                     WriteBytes(f, b);
+                     fs::last_write_time(f, fs::file_time_type::clock::now());
+                   },
+                   true},
+        ChangeCase{"SameBytesAtANewSize", [](const fs::path& f) {
+                     KeepTime(f, [&] { WriteBytes(f, Bytes(kOld.begin(), kOld.end() - 1)); });
+                   }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FileIo, ACheckForOneFileLeavesAnotherAlone) {
+  TempDir dir;
+  WriteBytes(dir / "a.lq7", kOld);
+  FileStamp read;
+  (void)ReadFileBytes(dir / "a.lq7", 100, &read);
+  WriteBytes(dir / "a.lq7", kLonger);
+  EXPECT_NO_THROW(WriteFileSafely(dir / "b.lq7", kNew, &read));
+  EXPECT_THROW(WriteFileSafely(dir / "a.lq7", kNew, &read), FileChangedError);
+}
+
+TEST(DataFile, ASaveOverAFileAnotherProgramChangedAsksFirst) {
+  TempDir dir;
+  const fs::path file = dir / "Scen001.lq7";
+  WriteBytes(file, demo::MakeScenarioFile());
+  auto m = std::make_unique<DataModel>();
+  ASSERT_TRUE(ReadLq7Data(*m, file));
+  fs::last_write_time(file, fs::last_write_time(file) - std::chrono::seconds(5));
+  ASSERT_TRUE(ReadLq7Data(*m, file));
+  Bytes theirs = ReadBytes(file);
+  theirs[17760 + 5 * 152] ^= 0x01;  // another program's edit
+  WriteBytes(file, theirs);
+
+  m->Lq7General[6].Loyal = 11;
+  EXPECT_THROW((void)WriteLq7Data(*m, file), FileChangedError);
+  EXPECT_EQ(ReadBytes(file), theirs);
+  // Another file is written as usual; told to, the changed file is overwritten.
+  EXPECT_TRUE(WriteLq7Data(*m, dir / "copy.lq7"));
+  auto again = std::make_unique<DataModel>();
+  ASSERT_TRUE(ReadLq7Data(*again, file));
+  again->Lq7General[6].Loyal = 12;
+  WriteBytes(file, demo::MakeScenarioFile());
+  EXPECT_TRUE(WriteLq7Data(*again, file, true));
+  // After its own save the model knows the file again.
+  again->Lq7General[6].Loyal = 13;
+  EXPECT_TRUE(WriteLq7Data(*again, file));
+}
+
+// The temporary name does not grow with the target's: a name at the system's
+// limit of 255 bytes is saved like any other.
+TEST(FileIo, AFileWithTheLongestNameIsSaved) {
+  TempDir dir;
+  const fs::path file = dir / (std::string(251, 'n') + ".lq7");
+  WriteFileSafely(file, kOld);
+  WriteFileSafely(file, kNew);
+  EXPECT_EQ(ReadBytes(file), kNew);
+  EXPECT_EQ(EntryCount(dir.path()), 1u);
+}
+
+// Leftovers of a writer that was killed are removed by the next write into
+// the folder; a temporary file of a live writer, a fresh one and every file
+// of another pattern stay.
+TEST(FileIo, LeftoverTemporaryFilesOfAGoneWriterAreRemoved) {
+  TempDir dir;
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  const std::string live = std::to_string(
+#ifdef _WIN32
+      static_cast<unsigned long long>(_getpid())
+#else
+      static_cast<unsigned long long>(::getpid())
+#endif
+  );
+  struct Entry {
+    std::string name;
+    bool old;
+    bool stays;
+  };
+  const Entry entries[] = {
+      {".corvane-999999999-0000abcd.tmp", true, false},
+      {".corvane-999999998-12345678.tmp", false, true},  // written just now: perhaps another machine's
+      {".corvane-" + live + "-0000abcd.tmp", true, true},
+      {"Scen001.lq7.corvane-123.tmp", true, true},
+      {".corvane-999999999-abc.tmp", true, true},
+      {".corvane-x-0000abcd.tmp", true, true},
+      {"keep.lq7", true, true},
+  };
+  for (const Entry& e : entries) {
+    WriteBytes(dir / e.name, kOld);
+    if (e.old) fs::last_write_time(dir / e.name, old);
+  }
+  WriteFileSafely(dir / "new.lq7", kNew);
+  for (const Entry& e : entries) EXPECT_EQ(fs::exists(dir / e.name), e.stays) << e.name;
+}
+
+TEST(FileIo, ANewFileNeverReplacesWhatHasItsName) {
+  TempDir dir;
+  EXPECT_TRUE(WriteNewFile(dir / "a.bak", kOld));
+  EXPECT_FALSE(WriteNewFile(dir / "a.bak", kNew));
+  EXPECT_EQ(ReadBytes(dir / "a.bak"), kOld);
+  EXPECT_EQ(EntryCount(dir.path()), 1u);
+}
+
+#ifndef _WIN32
+// A link planted where the backup or a temporary file goes is never written through.
+TEST(FileIo, ABackupNeverWritesThroughALinkPlantedAtItsNames) {
+  TempDir dir;
+  WriteBytes(dir / "game.exe", kNew);
+  WriteBytes(dir / "victim", kOld);
+  fs::create_symlink(dir / "victim", dir / "game.exe.bak.tmp");
+  EXPECT_TRUE(MakeBackupOnce(dir / "game.exe"));
+  EXPECT_EQ(ReadBytes(dir / "game.exe.bak"), kNew);
+  EXPECT_EQ(ReadBytes(dir / "victim"), kOld);
+  fs::remove(dir / "game.exe.bak");
+  fs::create_symlink(dir / "victim", dir / "game.exe.bak");
+  EXPECT_FALSE(MakeBackupOnce(dir / "game.exe"));
+  EXPECT_EQ(ReadBytes(dir / "victim"), kOld);
+}
+
+#endif
 
 }  // namespace
 }  // namespace corvane
