@@ -166,6 +166,55 @@ TEST_F(MainWindowTest, RejectedFileKeepsTheOpenFileAndItsEdits) {
   EXPECT_EQ(window->windowTitle(), caption);
 }
 
+// A copy cut inside its generals opens nothing: the message names the file
+// and its size, the open file and its edits stay, and nothing is written.
+TEST_F(MainWindowTest, ACutFileIsRefusedAndTheOpenFileStays) {
+  Open(demo::kDemoScenario);
+  app.model->Lq7General[0].Loyal = 3;
+  window->SetChanged(true);
+  Bytes cut = test::ReadBytes(dir / demo::kDemoScenario);
+  cut.resize(5000);
+  test::WriteBytes(dir / "cut.lq7", cut);
+  window->OpenDataFile(Q(dir / "cut.lq7"));
+  ASSERT_EQ(prompt.messages().size(), 1u);
+  EXPECT_EQ(prompt.messages()[0].caption, QStringLiteral("错误"));
+  EXPECT_TRUE(prompt.messages()[0].text.contains(QStringLiteral("cut.lq7")));
+  EXPECT_TRUE(prompt.messages()[0].text.contains(QStringLiteral("5000 字节")));
+  EXPECT_TRUE(prompt.messages()[0].text.contains(QStringLiteral("170010 字节")));
+  EXPECT_EQ(app.model->CurFileName, dir / demo::kDemoScenario);
+  EXPECT_EQ(app.model->Lq7General[0].Loyal, 3);
+  EXPECT_TRUE(Action("mniSave")->isEnabled());
+  EXPECT_EQ(test::ReadBytes(dir / "cut.lq7"), cut);
+}
+
+// Another program wrote the open file meanwhile: 保存 asks before it
+// overwrites that change, and Cancel keeps both the file and the edits.
+TEST_F(MainWindowTest, SavingOverAChangeMadeOnDiskAsksFirst) {
+  Open(demo::kDemoScenario);
+  const std::filesystem::path file = dir / demo::kDemoScenario;
+  app.model->Lq7General[6].Loyal = 11;
+  window->SetChanged(true);
+  Bytes theirs = test::ReadBytes(file);
+  theirs.push_back(0);  // another program's change
+  test::WriteBytes(file, theirs);
+
+  prompt.AnswerQuestion(false);
+  Action("mniSave")->trigger();
+  ASSERT_EQ(prompt.entries().size(), 1u);
+  EXPECT_EQ(prompt.entries()[0].kind, ScriptedPrompt::Kind::Question);
+  EXPECT_TRUE(prompt.entries()[0].text.contains(QStringLiteral("已被其他程序修改")));
+  EXPECT_EQ(test::ReadBytes(file), theirs);
+  EXPECT_TRUE(Action("mniSave")->isEnabled());
+
+  prompt.AnswerQuestion(true);
+  Action("mniSave")->trigger();
+  EXPECT_EQ(prompt.messages().back().text, QStringLiteral("修改保存完成！！！"));
+  EXPECT_FALSE(Action("mniSave")->isEnabled());
+  auto reread = std::make_unique<DataModel>();
+  ASSERT_TRUE(ReadLq7Data(*reread, file));
+  EXPECT_EQ(reread->Lq7General[6].Loyal, 11);
+}
+
 TEST_F(MainWindowTest, DamagedSaveShowsTheErrorAndTheProgramGoesOn) {
   Open(demo::kDemoNewGeneral);
   Bytes save = demo::MakeSaveFile(true);
