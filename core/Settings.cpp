@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
-#include <random>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -367,16 +365,12 @@ std::optional<std::filesystem::path> EnvPath(const char* name) {
 // Tries to create and delete a file, the only test that holds on every
 // platform and file system (permissions, read-only media, Windows folder ACLs).
 bool IsWritableFolder(const std::filesystem::path& dir) {
-  std::random_device random;
-  const std::filesystem::path probe = dir / (".corvane-probe-" + std::to_string(random()));
-  std::error_code ec;
-  if (std::filesystem::exists(probe, ec)) return false;
-  {
-    std::ofstream out(probe, std::ios::binary);
-    if (!out) return false;
+  try {
+    CheckWritable(dir / ".corvane-probe");
+    return true;
+  } catch (const DataFileError&) {
+    return false;
   }
-  std::filesystem::remove(probe, ec);
-  return true;
 }
 
 std::optional<std::filesystem::path> UserConfigFolder() {

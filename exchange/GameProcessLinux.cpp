@@ -17,6 +17,7 @@
 #include <sstream>
 #include <vector>
 
+#include "core/FileIo.h"
 #include "exchange/GameProcess.h"
 
 namespace corvane {
@@ -36,13 +37,14 @@ std::string_view BaseName(std::string_view path) {
   return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
+// A process may end while it is looked at: its files then read as empty.
 std::string ReadSmallFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::string s;
-  if (!in) return s;
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  return buf.str();
+  try {
+    const Bytes b = ReadFileBytes(file, 64 * 1024);
+    return std::string(b.begin(), b.end());
+  } catch (const DataFileError&) {
+    return {};
+  }
 }
 
 // The names a process shows: comm, the name of its executable, argv[0].
