@@ -16,6 +16,13 @@ namespace corvane {
 /// default character ('?').
 [[nodiscard]] Bytes Utf8ToCodePage(int cp, std::string_view text);
 
+/// The program's one conversion between UTF-8 and UTF-16. Ill-formed
+/// sequences and lone surrogates become U+FFFD.
+[[nodiscard]] std::u16string Utf8ToUtf16(std::string_view text);
+[[nodiscard]] std::string Utf16ToUtf8(std::u16string_view text);
+/// Well-formed UTF-8 only: no overlong forms, surrogates or values past U+10FFFF.
+[[nodiscard]] bool IsValidUtf8(std::string_view text);
+
 /// True when `cp` is a code page this build can convert. A page it cannot
 /// convert is converted as 936 by the two functions above.
 [[nodiscard]] bool IsKnownCodePage(int cp);

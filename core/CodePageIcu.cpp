@@ -91,28 +91,6 @@ CachedConverter& Cached(int cp) {
   return cache.emplace(cp, std::move(entry)).first->second;
 }
 
-std::u16string Utf8ToUtf16(std::string_view text) {
-  std::u16string out(text.size() + 1, u'\0');
-  int32_t length = 0;
-  UErrorCode status = U_ZERO_ERROR;
-  u_strFromUTF8WithSub(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
-                       &length, text.data(), static_cast<int32_t>(text.size()), 0xFFFD, nullptr,
-                       &status);
-  out.resize(U_SUCCESS(status) ? static_cast<std::size_t>(length) : 0);
-  return out;
-}
-
-std::string Utf16ToUtf8(const std::u16string& text) {
-  std::string out(text.size() * 3 + 1, '\0');
-  int32_t length = 0;
-  UErrorCode status = U_ZERO_ERROR;
-  u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &length,
-                     reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()),
-                     0xFFFD, nullptr, &status);
-  out.resize(U_SUCCESS(status) ? static_cast<std::size_t>(length) : 0);
-  return out;
-}
-
 std::u16string DecodeToUtf16(UConverter* converter, ByteView bytes) {
   const auto source = reinterpret_cast<const char*>(bytes.data());
   const auto sourceLength = static_cast<int32_t>(bytes.size());
@@ -142,6 +120,38 @@ Bytes EncodeFromUtf16(UConverter* converter, const std::u16string& text) {
 }
 
 }  // namespace
+
+std::u16string Utf8ToUtf16(std::string_view text) {
+  std::u16string out(text.size() + 1, u'\0');
+  int32_t length = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  u_strFromUTF8WithSub(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
+                       &length, text.data(), static_cast<int32_t>(text.size()), 0xFFFD, nullptr,
+                       &status);
+  out.resize(U_SUCCESS(status) ? static_cast<std::size_t>(length) : 0);
+  return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+  std::string out(text.size() * 3 + 1, '\0');
+  int32_t length = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &length,
+                     reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()),
+                     0xFFFD, nullptr, &status);
+  out.resize(U_SUCCESS(status) ? static_cast<std::size_t>(length) : 0);
+  return out;
+}
+
+bool IsValidUtf8(std::string_view text) {
+  int32_t length = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  // Preflight only: ICU reports an ill-formed sequence (overlong forms,
+  // surrogates, values past U+10FFFF) as an error.
+  u_strFromUTF8(nullptr, 0, &length, text.data(), static_cast<int32_t>(text.size()), &status);
+  return status == U_BUFFER_OVERFLOW_ERROR || status == U_STRING_NOT_TERMINATED_WARNING || U_SUCCESS(status);
+}
+
 
 std::string CodePageToUtf8(int cp, ByteView bytes) {
   if (bytes.empty()) return {};

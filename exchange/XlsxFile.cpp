@@ -14,7 +14,7 @@
 #include "core/Errors.h"
 #include "core/FileIo.h"
 #include "exchange/ExchangeError.h"
-#include "exchange/Utf16.h"
+#include "core/CodePage.h"
 
 namespace corvane {
 

@@ -430,5 +430,31 @@ TEST(CodecTables, EveryEntryIsADoubleByteCode) {
   }
 }
 
+// The one UTF-8 conversion of the program, for settings files, workbooks and
+// everything else: well-formed text round-trips, anything else is U+FFFD.
+TEST(Utf8, WellFormedTextOnlyAndOneReplacementRule) {
+  struct Case {
+    const char* bytes;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"\xE5\xB2\x9A\xE5\xB7\x9D\xE7\xA9\x80", true},  // 岚川穀
+      {"\xF0\x9F\x98\x80", true},                      // outside the BMP
+      {"\xED\xA0\x80", false},                          // a surrogate
+      {"\xC0\xAF", false},                               // overlong
+      {"\xF4\x90\x80\x80", false},                     // past U+10FFFF
+      {"a\xE5", false},                                   // cut inside a character
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.bytes;
+    const std::u16string wide = Utf8ToUtf16(c.bytes);
+    if (c.valid) EXPECT_EQ(Utf16ToUtf8(wide), c.bytes);
+    else EXPECT_NE(wide.find(u'\uFFFD'), std::u16string::npos) << c.bytes;
+  }
+  EXPECT_EQ(Utf16ToUtf8(u"\xD800x"), "\xEF\xBF\xBDx");
+  EXPECT_EQ(Utf8ToUtf16("\xF0\x9F\x98\x80"), u"\xD83D\xDE00");
+}
+
 }  // namespace
 }  // namespace corvane
