@@ -90,7 +90,7 @@ ExeMode::OpenResult ExeMode::Open(const std::filesystem::path& file) {
 }
 
 bool ExeMode::Save() {
-  ListView* texts = main_.List("lvText");
+  ListView* texts = main_.List(ListId::lvText);
   if (!texts || texts->rowCount() == 0) return true;
   try {
     const ExeWriteResult r = WriteExeData(*app_.exe, app_.exePath, kExeTextOffset);
@@ -107,25 +107,25 @@ bool ExeMode::Save() {
   }
 }
 
-void ExeMode::FillTexts() { main_.List("lvText")->setTable(TextToLst(*app_.exe, app_.names.cp)); }
+void ExeMode::FillTexts() { main_.List(ListId::lvText)->setTable(TextToLst(*app_.exe, app_.names.cp)); }
 
 void ExeMode::FillBaseLists() {
   const ExeData& exe = *app_.exe;
   const NameSources& names = app_.names;
-  main_.List("lvCityNear")->setTable(CityNearToLst(exe, names));
-  main_.List("lvCityDistance")->setTable(CityDistanceToLst(exe.Lq7CityDistance, names));
-  main_.List("lvCityTechDistance")->setTable(CityDistanceToLst(exe.Lq7CityTechDistance, names));
-  main_.List("lvCityMove")->setTable(CityMoveToLst(exe, names));
-  main_.List("lvCityAscription")->setTable(CityAscriptionToLst(exe, names));
+  main_.List(ListId::lvCityNear)->setTable(CityNearToLst(exe, names));
+  main_.List(ListId::lvCityDistance)->setTable(CityDistanceToLst(exe.Lq7CityDistance, names));
+  main_.List(ListId::lvCityTechDistance)->setTable(CityDistanceToLst(exe.Lq7CityTechDistance, names));
+  main_.List(ListId::lvCityMove)->setTable(CityMoveToLst(exe, names));
+  main_.List(ListId::lvCityAscription)->setTable(CityAscriptionToLst(exe, names));
 }
 
 void ExeMode::FillLists() {
   FillTexts();
   FillBaseLists();
   const ExeData& exe = *app_.exe;
-  main_.List("lvItemGen")->setTable(ItemGenToLst(exe, app_.names));
-  main_.List("lvMenu")->setTable(MenuToLst(exe));
-  main_.List("lvPowerUI")->setTable(PowerUIToLst(exe, app_.names));
+  main_.List(ListId::lvItemGen)->setTable(ItemGenToLst(exe, app_.names));
+  main_.List(ListId::lvMenu)->setTable(MenuToLst(exe));
+  main_.List(ListId::lvPowerUI)->setTable(PowerUIToLst(exe, app_.names));
 }
 
 bool ExeMode::Edit(ListView& list) {
@@ -185,12 +185,12 @@ bool ExeMode::Edit(ListView& list) {
 }
 
 bool ExeMode::HasExe() const {
-  const ListView* texts = main_.List("lvText");
+  const ListView* texts = main_.List(ListId::lvText);
   return app_.model->SecMode == kModeExecutable && (!app_.exePath.empty() || (texts && texts->rowCount() > 0));
 }
 
 bool ExeMode::HasBaseRows() const {
-  const ListView* near = main_.List("lvCityNear");
+  const ListView* near = main_.List(ListId::lvCityNear);
   return app_.model->SecMode == kModeExecutable && near && near->rowCount() > 0;
 }
 
@@ -245,11 +245,11 @@ void ExeMode::CalcDistance(int which) {
   ExeData& exe = *app_.exe;
   if (which != 1) {
     CalcCityDistance(exe.Lq7CityNear, exe.Lq7CityDistance, kExeBaseCount - 1, 0);
-    main_.List("lvCityDistance")->setTable(CityDistanceToLst(exe.Lq7CityDistance, app_.names));
+    main_.List(ListId::lvCityDistance)->setTable(CityDistanceToLst(exe.Lq7CityDistance, app_.names));
   }
   if (which != 0) {
     CalcCityDistance(exe.Lq7CityNear, exe.Lq7CityTechDistance, kExeBaseCount - 1, 1);
-    main_.List("lvCityTechDistance")->setTable(CityDistanceToLst(exe.Lq7CityTechDistance, app_.names));
+    main_.List(ListId::lvCityTechDistance)->setTable(CityDistanceToLst(exe.Lq7CityTechDistance, app_.names));
   }
   main_.SetChanged(true);
   prompt_.Message(QStringLiteral("提示"), QStringLiteral("计算完成！"), Prompt::Icon::Information);
@@ -259,7 +259,7 @@ void ExeMode::mniCalcCityMoveClick() {
   if (app_.model->SecMode != kModeExecutable) return;
   TfrmCalcCityMove dialog(*app_.exe, prompt_, &main_);
   (void)dialog.exec();
-  main_.List("lvCityMove")->setTable(CityMoveToLst(*app_.exe, app_.names));
+  main_.List(ListId::lvCityMove)->setTable(CityMoveToLst(*app_.exe, app_.names));
   main_.SetChanged(true);
 }
 
