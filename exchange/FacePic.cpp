@@ -76,22 +76,23 @@ std::string Trimmed(const std::string& s) {
 }  // namespace
 
 bool ReadFaceFile(const fs::path& file, FaceFile& out) {
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) throw DataFileError("无法打开头像文件：" + PathText(file));
-  const std::uint64_t size = fs::file_size(file, ec);
-  if (ec) throw DataFileError("无法读取头像文件：" + PathText(file));
-  FilePtr f(OpenFile(file, false));
-  if (!f) throw DataFileError("无法打开头像文件：" + PathText(file));
+  // Only the header and the longest table the game can use are read, through
+  // the reader that takes regular files only; the pictures are never read.
+  const Bytes bytes = ReadFileBytes(file, static_cast<std::size_t>(TableEnd(kMaxFaceSum)));
   TLq7Pic head{};
-  const std::size_t got = std::fread(&head, 1, sizeof(head), f.get());
-  if (got < sizeof(head.HeadTag) || !IsFaceTag(head.HeadTag)) return false;
-  // The table's length comes from the file: it must lie within the file.
-  if (got < sizeof(head) || TableEnd(head.FaceSum) > size)
+  std::memcpy(&head, bytes.data(), std::min(bytes.size(), sizeof(head)));
+  if (bytes.size() < sizeof(head.HeadTag) || !IsFaceTag(head.HeadTag)) return false;
+  if (bytes.size() < sizeof(head))
+    throw DataFileError("头像文件已损坏：文件头不完整（" + std::to_string(bytes.size()) + " 字节）：" + PathText(file));
+  // Refused before the table is made: the count comes from the file.
+  if (head.FaceSum > kMaxFaceSum)
+    throw DataFileError("头像文件已损坏：头像表声明了 " + std::to_string(head.FaceSum) + " 项，超过游戏能用的 " +
+                        std::to_string(kMaxFaceSum) + " 项：" + PathText(file));
+  if (TableEnd(head.FaceSum) > bytes.size())
     throw DataFileError("头像文件已损坏：头像表（" + std::to_string(head.FaceSum) + " 项）超出文件末尾：" +
                         PathText(file));
   std::vector<TFacePic> faces(head.FaceSum);
-  if (!faces.empty() && std::fread(faces.data(), sizeof(TFacePic), faces.size(), f.get()) != faces.size())
-    throw DataFileError("无法读取头像文件：" + PathText(file));
+  if (!faces.empty()) std::memcpy(faces.data(), bytes.data() + sizeof(head), faces.size() * sizeof(TFacePic));
   out.head = head;
   out.faces = std::move(faces);
   out.path = file;
