@@ -1,10 +1,5 @@
 #include "exchange/FacePic.h"
 
-// Names go in as bytes of the file's own encoding: no conversion wanted.
-#define SI_NO_CONVERSION
-#define SI_IMPLEMENTATION
-#include <SimpleIni.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -24,6 +19,7 @@
 #include "core/GeneralFunctions.h"
 #include "core/ListLookups.h"
 #include "core/NameTables.h"
+#include "core/Settings.h"
 
 namespace corvane {
 namespace fs = std::filesystem;
@@ -31,6 +27,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kFaceTag = "FACE@";
+// The face editor's configuration holds its own texts and one name per face,
+// a few hundred kilobytes; a file far larger is not one.
+constexpr std::size_t kMaxFaceIniBytes = std::size_t{16} << 20;
 
 bool IsFaceTag(const std::uint8_t (&tag)[8]) {
   std::string t(reinterpret_cast<const char*>(tag), 8);
@@ -239,20 +238,18 @@ ListTable FaceNameTable(std::span<const ListRow> faceRowsInListOrder) {
 void WriteFaceNames(const fs::path& ini, std::span<const std::pair<int, std::string>> names, int systemCodePage) {
   std::error_code ec;
   if (!fs::is_regular_file(ini, ec)) throw DataFileError("头像修改器配置文件不存在：" + PathText(ini));
-  const Bytes bytes = ReadFileBytes(ini, 64u << 20);
-  const bool utf8 = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
-  CSimpleIniA file(false, false, false);
-  file.SetUnicode(utf8);
-  file.SetSpaces(false);  // key=value, as the Windows profile functions write them
-  if (file.LoadData(reinterpret_cast<const char*>(bytes.data()), bytes.size()) < 0)
-    throw DataFileError("无法读取头像修改器配置文件：" + PathText(ini));
-  for (const auto& [face, name] : names) {
-    const Bytes value = utf8 ? Bytes(name.begin(), name.end()) : Utf8ToCodePage(systemCodePage, name);
-    file.SetValue("Name", std::to_string(face).c_str(), std::string(value.begin(), value.end()).c_str());
-  }
-  std::string out;
-  if (file.Save(out, utf8) < 0) throw DataFileError("无法写入头像修改器配置文件：" + PathText(ini));
-  WriteFileSafely(ini, ByteView(reinterpret_cast<const std::uint8_t*>(out.data()), out.size()));
+  ProfileValues values;
+  values.reserve(names.size());
+  for (const auto& [face, name] : names) values.emplace_back(std::to_string(face), name);
+  // The face editor reads its file in the system code page unless it starts
+  // with a UTF-8 byte-order mark, and stores names the page lacks with its
+  // default character, as the profile functions do.
+  ProfileFormat format;
+  format.codePage = systemCodePage;
+  format.utf8OnlyWithBom = true;
+  format.replaceUnmappable = true;
+  format.maxBytes = kMaxFaceIniBytes;
+  WriteProfileKeys(ini, "Name", values, format);
 }
 
 }  // namespace corvane

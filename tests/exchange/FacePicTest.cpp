@@ -335,6 +335,61 @@ TEST(FaceNamesTest, WritesSectionNameKeepingTheRest) {
   EXPECT_EQ(text.find("\xBE\xC9"), std::string::npos);
 }
 
+std::string Text(const Bytes& b) { return std::string(b.begin(), b.end()); }
+void WriteText(const fs::path& file, const std::string& text) {
+  WriteBytes(file, ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+// The face editor's own file, in code page 936 with CR LF: only the keys of
+// [Name] that change are touched; every other byte stays where it was.
+TEST(FaceNamesTest, ForeignLinesDuplicatesCommentsAndLineBreaksStayByteForByte) {
+  TempDir dir;
+  const fs::path ini = dir / "VF07Lang_GB.lng";
+  WriteText(ini,
+            "; face editor\r\n"
+            "[Lang]\r\n"
+            "Title = \xE1\xB0\xB4\xA8 \r\n"  // "Title = 岚川 "
+            "a line without an equals sign\r\n"
+            "[Name]\r\n"
+            "1=\xBE\xC9\r\n"  // 1=旧
+            "1=dup\r\n"
+            "3=\xD2\xD2\r\n"  // 3=乙, unchanged
+            "  5 = keep ; not a comment\r\n"
+            "\r\n"
+            "; trailing comment\r\n"
+            "[Other]\r\n"
+            "A=1");
+  const std::vector<std::pair<int, std::string>> names{{1, "甲7"}, {3, "乙"}, {12, "乙"}, {14, "A한"}};
+  WriteFaceNames(ini, names, 936);
+  EXPECT_EQ(Text(ReadBytes(ini)),
+            "; face editor\r\n"
+            "[Lang]\r\n"
+            "Title = \xE1\xB0\xB4\xA8 \r\n"
+            "a line without an equals sign\r\n"
+            "[Name]\r\n"
+            "1=\xBC\xD7" "7\r\n"  // 1=甲7 on the first line of the key
+            "1=dup\r\n"
+            "3=\xD2\xD2\r\n"
+            "  5 = keep ; not a comment\r\n"
+            "12=\xD2\xD2\r\n"
+            "14=A?\r\n"  // a character the code page lacks, as the profile functions store it
+            "\r\n"
+            "; trailing comment\r\n"
+            "[Other]\r\n"
+            "A=1");
+}
+
+// UTF-8 only when the file says so with a byte-order mark; a missing section
+// is added at the end.
+TEST(FaceNamesTest, AFileWithAByteOrderMarkGetsUtf8AndAMissingSection) {
+  TempDir dir;
+  const fs::path ini = dir / "VF07Lang_GB.lng";
+  WriteText(ini, "\xEF\xBB\xBF[Lang]\nTitle=x\n");
+  const std::vector<std::pair<int, std::string>> names{{2, "甲"}};
+  WriteFaceNames(ini, names, 936);
+  EXPECT_EQ(Text(ReadBytes(ini)), "\xEF\xBB\xBF[Lang]\nTitle=x\n[Name]\n2=甲\n");
+}
+
 TEST(FaceNamesTest, AMissingFileIsAnError) {
   TempDir dir;
   const std::vector<std::pair<int, std::string>> names{{1, "甲"}};
