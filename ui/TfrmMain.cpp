@@ -552,19 +552,11 @@ void TfrmMain::mniOpenExeClick() {
   OpenExe(*file);
 }
 
-// A refused executable leaves the mode and caption as they were; the tables
-// of an executable opened before stay in memory but can no longer be saved.
+// A refused or unreadable executable changes nothing: the file open before
+// (an executable with its path, tables, lists and unsaved edits, or a data
+// file) stays open and can still be saved.
 void TfrmMain::OpenExe(const QString& path) {
-  app_.exePath = ToPath(path);
-  switch (exeMode_->Open(app_.exePath)) {
-    case ExeMode::OpenResult::Refused:
-      lists_["lvText"]->setTable({});
-      SetChanged(false);
-      items_["mniGameTitle"]->setEnabled(false);
-      return;
-    case ExeMode::OpenResult::Failed: return;
-    case ExeMode::OpenResult::Opened: break;
-  }
+  if (exeMode_->Open(ToPath(path)) != ExeMode::OpenResult::Opened) return;
   SetChanged(false);
   SetMode(kModeExecutable);
   UpdateCaption();

@@ -34,6 +34,7 @@ namespace corvane {
 namespace {
 
 constexpr char kRefused[] = "读取失败，请确认是正确的岚川纪7PK的1.1版本文件！！！";
+constexpr char kNothingSaved[] = "保存失败：该程序文件的文本表中没有找到任何文本，修改没有写入。";
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -68,7 +69,9 @@ ExeMode::OpenResult ExeMode::Open(const std::filesystem::path& file) {
     prompt_.Message(QStringLiteral("错误"), QString::fromUtf8(kRefused), Prompt::Icon::Error);
     return OpenResult::Refused;
   }
+  // Only now, with the file read whole, does it take the place of the one open before.
   *app_.exe = std::move(*loaded);
+  app_.exePath = file;
   NameSources& names = app_.names;
   if (names.GenNameList.empty() && !app_.loadInfo.ini.SecFile.empty()) {
     try {
@@ -90,8 +93,13 @@ ExeMode::OpenResult ExeMode::Open(const std::filesystem::path& file) {
 }
 
 bool ExeMode::Save() {
-  ListView* texts = main_.List("lvText");
-  if (!texts || texts->rowCount() == 0) return true;
+  // The executable is written only with its text table, as the game's texts
+  // are what identify it; a save that would write nothing is a failed save,
+  // so the edits stay marked and no question drops them.
+  if (app_.exePath.empty() || app_.exe->Lq7TextArr.empty()) {
+    prompt_.Message(QStringLiteral("错误"), QString::fromUtf8(kNothingSaved), Prompt::Icon::Warning);
+    return false;
+  }
   try {
     const ExeWriteResult r = WriteExeData(*app_.exe, app_.exePath, kExeTextOffset);
     QString text = QStringLiteral("修改EXE保存成功！！！");
