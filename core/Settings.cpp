@@ -200,9 +200,9 @@ std::optional<SectionLines> FindSection(const std::vector<IniLine>& lines, std::
   return std::nullopt;
 }
 
-// The first line of the key in the first section of that name.
-const IniLine* FindKey(const std::vector<IniLine>& lines, std::string_view key, std::string_view sectionName = kSection) {
-  const auto section = FindSection(lines, sectionName);
+// The first line of the key in the first [Config] section.
+const IniLine* FindKey(const std::vector<IniLine>& lines, std::string_view key) {
+  const auto section = FindSection(lines, kSection);
   if (!section) return nullptr;
   for (std::size_t i = section->header + 1; i < section->end; ++i)
     if (lines[i].kind == LineKind::Key && EqualsIgnoringCase(lines[i].name, key)) return &lines[i];
@@ -241,8 +241,8 @@ int TextCodePage(const Bytes& bytes, std::size_t begin, std::size_t end, bool bo
 }
 
 // Reads an existing file; throws DataFileError when it cannot be used at all.
-IniText LoadIni(const std::filesystem::path& file, std::optional<int> codePage, std::size_t maxBytes = kMaxSettingsBytes,
-              bool utf8OnlyWithBom = false) {
+IniText LoadIni(const std::filesystem::path& file, std::optional<int> codePage,
+                std::size_t maxBytes = kMaxSettingsBytes, bool utf8OnlyWithBom = false) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) throw DataFileError("设置文件不是普通文件：" + PathText(file));
   IniText text;
@@ -284,9 +284,8 @@ Bytes EncodeValue(const IniText& text, const std::string& key, const std::string
   const std::string stored = quote ? '"' + value + '"' : value;
   Bytes bytes = Encode(text.codePage, stored);
   if (!replaceUnmappable && Decode(text.codePage, bytes) != stored) {
-    throw DataFileError("设置 " + key + " 的值“" + value + "”含有设置文件所用代码页 " +
-                        std::to_string(text.codePage) + " 没有的字符，无法写入：" + PathText(file) +
-                        "\n可将该文件改存为 UTF-8 编码后再试。");
+    throw DataFileError("设置 " + key + " 的值“" + value + "”含有设置文件所用代码页 " + std::to_string(text.codePage) +
+                        " 没有的字符，无法写入：" + PathText(file) + "\n可将该文件改存为 UTF-8 编码后再试。");
   }
   return bytes;
 }
@@ -312,14 +311,24 @@ std::size_t EndOfEntries(const std::vector<IniLine>& lines, const SectionLines& 
   return last;
 }
 
+// A section or key name that would be read back as another line, or as
+// another name, cannot be written.
+void CheckName(std::string_view name, std::string_view notFirst, const std::filesystem::path& file) {
+  constexpr std::string_view kNever("=]\r\n\0", 5);
+  if (name.empty() || Trim(name) != name || name.find_first_of(kNever) != std::string_view::npos ||
+      notFirst.find(name.front()) != std::string_view::npos)
+    throw DataFileError("名称“" + std::string(name) + "”无法写入配置文件：" + PathText(file));
+}
+
 // The file's bytes with the keys set: changed values replaced in place,
-// missing keys added at the end of [Config], a missing [Config] added at the
+// missing keys added at the end of the section, a missing section added at the
 // end of the text. Nothing else moves.
 Bytes WithValues(const IniText& text, const KeyValues& values, const std::filesystem::path& file,
                  std::string_view sectionName = kSection, bool replaceUnmappable = false) {
   std::vector<Edit> edits;
   std::string added;
   const std::string lineBreak = LineBreak(text);
+  CheckName(sectionName, "[]", file);
   const auto section = FindSection(text.lines, sectionName);
   // The first line of each key in the section, found once for all values.
   std::map<std::string, const IniLine*> firstLines;
@@ -327,6 +336,7 @@ Bytes WithValues(const IniText& text, const KeyValues& values, const std::filesy
     for (std::size_t i = section->end; i-- > section->header + 1;)
       if (text.lines[i].kind == LineKind::Key) firstLines[Lowered(text.lines[i].name)] = &text.lines[i];
   for (const auto& [key, value] : values) {
+    CheckName(key, "[;#", file);
     const auto found = firstLines.find(Lowered(key));
     const IniLine* line = found == firstLines.end() ? nullptr : found->second;
     if (line && line->value == value) continue;

@@ -367,7 +367,8 @@ TEST(FaceNamesTest, ForeignLinesDuplicatesCommentsAndLineBreaksStayByteForByte) 
             "Title = \xE1\xB0\xB4\xA8 \r\n"
             "a line without an equals sign\r\n"
             "[Name]\r\n"
-            "1=\xBC\xD7" "7\r\n"  // 1=甲7 on the first line of the key
+            "1=\xBC\xD7"
+            "7\r\n"  // 1=甲7 on the first line of the key
             "1=dup\r\n"
             "3=\xD2\xD2\r\n"
             "  5 = keep ; not a comment\r\n"

@@ -86,18 +86,16 @@ TEST_P(EmptyTextTest, ATextThatWouldLeaveASlotEmptyIsRefusedWhole) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, EmptyTextTest,
-    ::testing::Values(
-        EmptyTextCase{"Empty", {{'a', 'b', 0, 0}}, {0}, "", 0},
-        // 中 is two bytes; a slot of 3 bytes has room for one.
-        EmptyTextCase{"FirstCharacterDoesNotFit", {{'a', 'b', 'c', 0, 0}, {'x', 0, 0}}, {0, 1}, "中", 1},
-        EmptyTextCase{"EmptyOverSeveralSlots", {{'a', 0, 0}, {'b', 'c', 0, 0}}, {1, 0}, "", 1},
-        EmptyTextCase{"OneSpaceIsAText", {{'a', 'b', 0, 0}}, {0}, " ", -1},
-        EmptyTextCase{"FitsEverySlot", {{'a', 'b', 'c', 0, 0}, {'x', 0, 0}}, {0, 1}, "A", -1}),
+    ::testing::Values(EmptyTextCase{"Empty", {{'a', 'b', 0, 0}}, {0}, "", 0},
+                      // 中 is two bytes; a slot of 3 bytes has room for one.
+                      EmptyTextCase{"FirstCharacterDoesNotFit", {{'a', 'b', 'c', 0, 0}, {'x', 0, 0}}, {0, 1}, "中", 1},
+                      EmptyTextCase{"EmptyOverSeveralSlots", {{'a', 0, 0}, {'b', 'c', 0, 0}}, {1, 0}, "", 1},
+                      EmptyTextCase{"OneSpaceIsAText", {{'a', 'b', 0, 0}}, {0}, " ", -1},
+                      EmptyTextCase{"FitsEverySlot", {{'a', 'b', 'c', 0, 0}, {'x', 0, 0}}, {0, 1}, "A", -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EmptyText, TheRefusalNamesTheSlot) {
-  EXPECT_EQ(EmptyTextRefusal(12),
-            "编号 12 的文本不能为空：每条文本至少要保留一个字符，否则其后的所有文本都会错位。");
+  EXPECT_EQ(EmptyTextRefusal(12), "编号 12 的文本不能为空：每条文本至少要保留一个字符，否则其后的所有文本都会错位。");
 }
 
 TEST(Title, TwentyLettersKeepNineteenAndOneNul) {
