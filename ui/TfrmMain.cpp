@@ -653,20 +653,12 @@ void TfrmMain::mniOpenExeClick() {
   OpenExe(*file);
 }
 
-// A refused executable leaves the mode and caption as they were; the tables
-// of an executable opened before stay in memory but can no longer be saved.
+// A refused or unreadable executable changes nothing: the file open before
+// (an executable with its path, tables, lists and unsaved edits, or a data
+// file) stays open and can still be saved.
 void TfrmMain::OpenExe(const QString& path) {
-  app_.exePath = ToPath(path);
-  switch (exeMode_->Open(app_.exePath)) {
-    case ExeMode::OpenResult::Refused:
-      lists_[ListId::lvText]->setTable({});
-      SetChanged(false);
-      actions_[ActionId::mniGameTitle]->setEnabled(false);
-      return;
-    case ExeMode::OpenResult::Failed: return;
-    case ExeMode::OpenResult::Opened: break;
-  }
-  SetChanged(false);
+  if (exeMode_->Open(ToPath(path)) != ExeMode::OpenResult::Opened) return;
+  document_->Opened();
   SetMode(kModeExecutable);
   UpdateCaption();
   // Rewards, UI lists and markers exist only in the large executable.

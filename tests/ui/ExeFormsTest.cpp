@@ -155,6 +155,78 @@ TEST_F(ExeFormsTest, RefusedFilesChangeNothing) {
   EXPECT_EQ(app.model->SecMode, kModeNone);
 }
 
+// After an accepted executable, a file that is refused or cannot be read
+// changes nothing: path, tables, lists and unsaved edits stay, and 保存 still
+// writes the executable that is open.
+TEST_F(ExeFormsTest, ARefusedFileAfterAnExecutableKeepsItOpenAndSavable) {
+  OpenExe();
+  const fs::path exe = dir / demo::kDemoExeSmall;
+  test::WriteBytes(dir / "short.exe", Bytes(100, 0x4D));
+  fs::copy_file(exe, dir / "cut.exe");
+  fs::resize_file(dir / "cut.exe", 5'999'999);
+  const Bytes cutBefore = test::ReadBytes(dir / "cut.exe");
+  const std::string text5 = Cell(List("lvText"), 5, 2);
+  app.exe->Lq7CityAscription[0].CityID = 40;
+  window->SetChanged(true);
+  for (const fs::path& refused : {dir / "short.exe", dir / "cut.exe", dir.path()}) {
+    prompt.Clear();
+    window->OpenExe(Q(refused));
+    ASSERT_EQ(prompt.messages().size(), 1u) << refused;
+    EXPECT_EQ(prompt.messages()[0].caption, QStringLiteral("错误"));
+    EXPECT_EQ(app.model->SecMode, kModeExecutable);
+    EXPECT_EQ(app.exePath, exe);
+    EXPECT_EQ(app.exe->path, exe);
+    EXPECT_EQ(+app.exe->Lq7CityAscription[0].CityID, 40);
+    EXPECT_EQ(List("lvText")->rowCount(), 3484);
+    EXPECT_EQ(Cell(List("lvText"), 5, 2), text5);
+    EXPECT_EQ(List("lvCityNear")->rowCount(), 87);
+    EXPECT_EQ(Panel(3), Q(exe));
+    EXPECT_EQ(window->windowTitle(), TfrmMain::TitleText() + QStringLiteral(" [EXE程序]"));
+    EXPECT_TRUE(SaveEnabled());
+    for (const char* item : {"mniGameTitle", "mniSavePath", "mniExePath", "mniExeImp", "mniBackCode"})
+      EXPECT_TRUE(Action(item)->isEnabled()) << item;
+  }
+  prompt.Clear();
+  Action("mniSave")->trigger();
+  ASSERT_EQ(prompt.messages().size(), 1u);
+  EXPECT_TRUE(prompt.messages()[0].text.startsWith(QStringLiteral("修改EXE保存成功！！！")));
+  EXPECT_FALSE(SaveEnabled());
+  EXPECT_EQ(test::ReadBytes(exe)[0x39C2B0], 40);
+  EXPECT_EQ(test::ReadBytes(dir / "cut.exe"), cutBefore);
+  EXPECT_FALSE(fs::exists(dir / "cut.exe.bak"));
+}
+
+// An accepted executable whose text table holds no text: 保存 writes nothing,
+// so it fails like any failed save and the edits stay marked unsaved.
+TEST_F(ExeFormsTest, ASaveThatWouldWriteNothingIsAFailedSave) {
+  Bytes bytes(6'000'000, 0);
+  std::copy_n(Bytes{0x4D, 0x5A, 0x90, 0x00}.begin(), 4, bytes.begin());
+  const fs::path exe = dir / "notext.exe";
+  test::WriteBytes(exe, bytes);
+  OpenExe("notext.exe");
+  EXPECT_EQ(app.model->SecMode, kModeExecutable);
+  EXPECT_EQ(List("lvText")->rowCount(), 0);
+  app.exe->Lq7CityAscription[0].CityID = 40;
+  window->SetChanged(true);
+  Action("mniSave")->trigger();
+  ASSERT_EQ(prompt.messages().size(), 1u);
+  EXPECT_EQ(prompt.messages()[0].caption, QStringLiteral("错误"));
+  EXPECT_EQ(prompt.messages()[0].text,
+            QStringLiteral("保存失败：该程序文件的文本表中没有找到任何文本，修改没有写入。"));
+  EXPECT_TRUE(SaveEnabled());
+  EXPECT_EQ(test::ReadBytes(exe), bytes);
+  EXPECT_FALSE(fs::exists(dir / "notext.exe.bak"));
+
+  // The unsaved question before another file: 确定 tries the save, which
+  // fails, so the other file is not opened and the edits stay.
+  prompt.Clear();
+  prompt.AnswerQuestion(true);
+  window->OpenWithQuestion(Q(dir / demo::kDemoScenario));
+  EXPECT_EQ(app.model->SecMode, kModeExecutable);
+  EXPECT_TRUE(SaveEnabled());
+  EXPECT_EQ(+app.exe->Lq7CityAscription[0].CityID, 40);
+}
+
 TEST_F(ExeFormsTest, MenuCommandOpensTheChosenExecutable) {
   prompt.ChooseFile(Q(dir / demo::kDemoExeSmall));
   Action("mniOpenExe")->trigger();
@@ -195,6 +267,31 @@ TEST_F(ExeFormsTest, EditedTextIsSavedInPlaceAfterOneBackup) {
   window->SetChanged(true);
   Action("mniSave")->trigger();
   EXPECT_EQ(LastMessage().text, QStringLiteral("修改EXE保存成功！！！"));  // the backup is made once
+}
+
+// A text slot always keeps a text: the game finds slots by their first
+// non-NUL byte, so an emptied one would shift every later text.
+TEST_F(ExeFormsTest, AnEmptyTextIsRefusedAndTheDialogStaysOpen) {
+  OpenExe();
+  const std::string before = Cell(List("lvText"), 1, 2);
+  const Bytes slotBefore = app.exe->Lq7TextArr[1].Text;
+  EXPECT_EQ(DoubleClick(List("lvText"), {1},
+                        [this](QWidget* d) {
+                          Child<QLineEdit>(d, "edtText")->clear();
+                          Child<QPushButton>(d, "btnOK")->click();
+                          ASSERT_EQ(prompt.messages().size(), 1u);
+                          EXPECT_EQ(prompt.messages()[0].caption, QStringLiteral("错误"));
+                          EXPECT_EQ(prompt.messages()[0].text,
+                                    QStringLiteral("编号 1 的文本不能为空：每条文本至少要保留一个字符，"
+                                                   "否则其后的所有文本都会错位。"));
+                          EXPECT_TRUE(d->isVisible());
+                          Child<QPushButton>(d, "btnCancel")->click();
+                        }),
+            1);
+  EXPECT_EQ(app.exe->Lq7TextArr[1].Text, slotBefore);
+  EXPECT_EQ(Cell(List("lvText"), 1, 2), before);
+  EXPECT_EQ(Cell(List("lvText"), 1, 4), "");
+  EXPECT_FALSE(SaveEnabled());
 }
 
 TEST_F(ExeFormsTest, CancelledTextEditorChangesNothing) {
