@@ -77,7 +77,8 @@ std::string Trimmed(const std::string& s) {
 bool ReadFaceFile(const fs::path& file, FaceFile& out) {
   // Only the header and the longest table the game can use are read, through
   // the reader that takes regular files only; the pictures are never read.
-  const Bytes bytes = ReadFileBytes(file, static_cast<std::size_t>(TableEnd(kMaxFaceSum)));
+  FileStamp stamp;
+  const Bytes bytes = ReadFileBytes(file, static_cast<std::size_t>(TableEnd(kMaxFaceSum)), &stamp);
   TLq7Pic head{};
   std::memcpy(&head, bytes.data(), std::min(bytes.size(), sizeof(head)));
   if (bytes.size() < sizeof(head.HeadTag) || !IsFaceTag(head.HeadTag)) return false;
@@ -95,13 +96,15 @@ bool ReadFaceFile(const fs::path& file, FaceFile& out) {
   out.head = head;
   out.faces = std::move(faces);
   out.path = file;
+  out.stamp = std::move(stamp);
   return true;
 }
 
 fs::path FaceBackupPath(const fs::path& file) { return BackupPath(file); }
 
-bool WriteFaceHeader(const FaceFile& face) {
+bool WriteFaceHeader(FaceFile& face) {
   const fs::path& file = face.path;
+  CheckUnchanged(file, face.stamp);
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) throw DataFileError("头像文件不存在或不是普通文件：" + PathText(file));
   const fs::perms perms = fs::status(file, ec).permissions();
@@ -126,6 +129,8 @@ bool WriteFaceHeader(const FaceFile& face) {
   ok = ok && ::fsync(fileno(f.get())) == 0;
 #endif
   if (!ok) throw DataFileError("写入头像文件失败（备份见 " + PathText(FaceBackupPath(file)) + "）：" + PathText(file));
+  f.reset();
+  if (auto now = StampOfFile(file)) face.stamp = *now;
   return backupMade;
 }
 

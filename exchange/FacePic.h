@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <filesystem>
+
+#include "core/FileStamp.h"
 #include <optional>
 #include <span>
 #include <string>
@@ -48,6 +50,7 @@ struct FaceFile {
   TLq7Pic head{};
   std::vector<TFacePic> faces;
   std::filesystem::path path;
+  FileStamp stamp;  ///< the file as read or last written: a change by another program is refused
 };
 
 /// Reads the header and table of `file` into `out`. False, with `out`
@@ -64,8 +67,9 @@ struct FaceFile {
 /// face.path in place, after making `<name>.bak` when none exists, and flushes
 /// them to disk. True when the backup was made now. Throws DataFileError, file
 /// unchanged, when it is missing, read-only, no longer a face file or too
-/// short for the table.
-bool WriteFaceHeader(const FaceFile& face);
+/// short for the table, and FileChangedError when another program changed it
+/// since it was read. `face.stamp` then describes the written file.
+bool WriteFaceHeader(FaceFile& face);
 
 /// The edit box of 暴击图: empty gives 255, a whole number 0..255 itself,
 /// anything else nullopt (nothing changes).

@@ -333,8 +333,11 @@ int ReadExeTextLen(const fs::path& file, TLq7TextLen& textLen, std::int64_t offs
 }
 
 int ReadExeData(ExeData& exe, const fs::path& file, std::int64_t offset) {
+  const auto stamp = StampOfFile(file);
   FileSource r(file);
-  return ReadTables(exe, r, file, offset);
+  const int result = ReadTables(exe, r, file, offset);
+  exe.stamp = stamp.value_or(FileStamp{});
+  return result;
 }
 
 namespace {
@@ -351,8 +354,12 @@ std::optional<ExeData> Load(ByteSource& r, const fs::path& file) {
 }  // namespace
 
 std::optional<ExeData> LoadExe(const fs::path& file) {
+  // Taken before the read: a change made while reading shows at the save.
+  const auto stamp = StampOfFile(file);
   FileSource r(file);
-  return Load(r, file);
+  auto exe = Load(r, file);
+  if (exe) exe->stamp = stamp.value_or(FileStamp{});
+  return exe;
 }
 
 std::optional<ExeData> LoadExeImage(ByteView image, const fs::path& file) {
@@ -384,6 +391,9 @@ ExeWriteResult WriteExeData(ExeData& exe, const fs::path& file, std::int64_t off
   // The tables were placed for the file that was read; a file of another size
   // is another file, and a small file read as such has no markers to write.
   if (size != exe.size) throw DataFileError("程序文件在打开后已被替换或改动，请重新打开后再修改：" + PathText(file));
+  // The same size is not the same file: a write by another program since it
+  // was read shows in its time.
+  CheckUnchanged(file, exe.stamp);
   // A file whose mode lets nobody write it is read-only for the super-user too;
   // refused before any backup is made.
   const fs::perms perms = fs::status(file, ec).permissions();
@@ -393,9 +403,13 @@ ExeWriteResult WriteExeData(ExeData& exe, const fs::path& file, std::int64_t off
   ExeWriteResult result;
   result.backupMade = backup && EnsureExeBackup(file);
 
-  InPlaceWriter w(file, size);
-  WriteTables(exe, offset, w);
-  w.Finish();
+  {
+    InPlaceWriter w(file, size);
+    WriteTables(exe, offset, w);
+    w.Finish();
+  }
+  if (IsSameFile(exe.stamp.file, file) || !exe.stamp.known())
+    if (auto now = StampOfFile(file)) exe.stamp = *now;
   return result;
 }
 

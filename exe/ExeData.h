@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FileStamp.h"
 #include "core/GameText.h"
 #include "exe/ExeRecords.h"
 
@@ -52,6 +53,7 @@ inline constexpr std::array<PatchBlock, 8> kPatchBlocks{{{0x0898FD, 3},
 struct ExeData {
   std::filesystem::path path;                ///< the executable as opened
   std::uint64_t size = 0;                    ///< its size when it was read
+  FileStamp stamp;                           ///< its size and time as read or last written
   std::int64_t textOffset = kExeTextOffset;  ///< the text table offset it was read with
   /// File offset of slot 0: the text table offset, past any NUL bytes it starts with.
   std::int64_t textBase = kExeTextOffset;

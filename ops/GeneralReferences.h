@@ -26,7 +26,7 @@ struct GeneralRefField {
   bool scenario;         ///< repaired in scenario files
   bool save;             ///< repaired in saves
   const char* line;      ///< log line: title|text|code, with %d and %s as the swap fills them
-  const char* saveLine;  ///< the save's own wording where it differs, else nullptr
+  const char* saveLine;  ///< the save's own wording for a field that held the source ID, else nullptr
 };
 
 // clang-format off
@@ -74,9 +74,10 @@ struct RecordTableBytes {
   return mode == kModeScenario ? f.scenario : mode == kModeSave && f.save;
 }
 
-/// The log line of a field in the file of `mode`.
-[[nodiscard]] constexpr const char* LineFor(const GeneralRefField& f, int mode) {
-  return mode == kModeSave && f.saveLine ? f.saveLine : f.line;
+/// The log line of a field in the file of `mode`. The save's own wording
+/// stands only for a field that held the source ID.
+[[nodiscard]] constexpr const char* LineFor(const GeneralRefField& f, int mode, bool heldSource = true) {
+  return mode == kModeSave && f.saveLine && heldSource ? f.saveLine : f.line;
 }
 
 /// The 16-bit little-endian field at `offset` of record `index`. Inline: the

@@ -67,7 +67,7 @@ void RepairGeneralRefs(DataModel& m, int mode, std::vector<std::string>& log, in
       if (!old) continue;
       if (!name) name = GeneralDisplayName(m, mode, i, cp);
       const int now = *old == s ? d : s;
-      log.push_back(FormatLine(LineFor(*f, mode), {Num(i), *name, Num(*old), Num(now)}));
+      log.push_back(FormatLine(LineFor(*f, mode, *old == s), {Num(i), *name, Num(*old), Num(now)}));
     }
   }
 }

@@ -154,7 +154,7 @@ void TfrmFacePic::RefreshFac() {
 }
 
 void TfrmFacePic::btnSaveClick() {
-  const FaceFile& face = app_.face;
+  FaceFile& face = app_.face;
   std::error_code ec;
   if (lvGen_->rowCount() == 0 || face.path.empty() || !std::filesystem::exists(face.path, ec)) return;
   try {

@@ -25,7 +25,7 @@ TfrmPowerMerge::TfrmPowerMerge(AppContext& app, Prompt& prompt, QWidget* parent)
   setObjectName(QStringLiteral("frmPowerMerge"));
   setWindowTitle(QStringLiteral("势力合并"));
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-  resize(520, 440);
+  setFixedSize(520, 440);  // a fixed border: the dialog is not resized
   auto* layout = new QVBoxLayout(this);
 
   auto* target = new QHBoxLayout;
@@ -73,13 +73,22 @@ TfrmPowerMerge::TfrmPowerMerge(AppContext& app, Prompt& prompt, QWidget* parent)
 
 void TfrmPowerMerge::FormShow() {
   changed_ = false;
+  ShowForces();
+}
+
+// The forces with their counts as the data now stands: after a merge the
+// merged forces are gone and the target's counts have grown.
+void TfrmPowerMerge::ShowForces() {
   const DataModel& m = *app_.model;
   const int mode = m.SecMode;
+  const QVariant kept = cbbPower_->currentData();
+  cbbPower_->clear();
   for (const PowerChoice& c : PowerChoices(m, mode, app_.names.cp))
     cbbPower_->addItem(QStringLiteral("%1:%2").arg(c.force).arg(Q(c.rulerName)), c.force);
-  cbbPower_->setCurrentIndex(-1);
+  cbbPower_->setCurrentIndex(kept.isValid() ? cbbPower_->findData(kept) : -1);
   GetPowerStatis(statis_, m, mode);
   lvPower_->setTable(GetPowerToLst(statis_, m, mode, app_.names.cp));
+  chkSelAll_->setChecked(false);
 }
 
 void TfrmPowerMerge::chkSelAllClick() { lvPower_->listModel()->setAllChecked(chkSelAll_->isChecked()); }
@@ -98,12 +107,16 @@ void TfrmPowerMerge::btnOKClick() {
   const ListModel& rows = *lvPower_->listModel();
   for (int r = 0; r < rows.rowCount(); ++r)
     if (rows.isChecked(r) && !rows.row(r).subItems.empty()) sources.push_back(std::stoi(rows.row(r).subItems[0]));
+  if (sources.empty())
+    return prompt_.Message(QStringLiteral("提示"), QStringLiteral("没有勾选要并入目标势力的势力。"),
+                           Prompt::Icon::Information);
   try {
     MergeForces(m, m.SecMode, target, sources, chkMCorps_->isChecked());
   } catch (const std::exception& e) {
     return prompt_.Message(QStringLiteral("错误"), Q(std::string(e.what())), Prompt::Icon::Warning);
   }
   changed_ = true;
+  ShowForces();
   prompt_.Message(QStringLiteral("提示"), QStringLiteral("势力合并完成！"), Prompt::Icon::Information);
 }
 

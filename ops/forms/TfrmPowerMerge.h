@@ -30,6 +30,7 @@ class TfrmPowerMerge final : public QDialog {
 
  private:
   void FormShow();
+  void ShowForces();
 
   AppContext& app_;
   Prompt& prompt_;

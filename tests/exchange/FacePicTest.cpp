@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -158,6 +160,23 @@ TEST(FacePicTest, AFifoIsRefusedAtOnce) {
   EXPECT_THROW((void)WriteFaceHeader(face), DataFileError);
 }
 #endif
+
+// Another program wrote the face file since it was read: the table is not
+// written over it.
+TEST(FacePicTest, AChangeMadeOnDiskSinceTheReadIsNotOverwritten) {
+  TempDir dir;
+  const fs::path file = dir / "Tev07Face.fce";
+  WriteBytes(file, FaceBytes());
+  fs::last_write_time(file, fs::last_write_time(file) - std::chrono::seconds(10));
+  FaceFile face;
+  ASSERT_TRUE(ReadFaceFile(file, face));
+  Bytes theirs = FaceBytes();
+  theirs.back() ^= 0x5A;  // a picture byte, the size unchanged
+  WriteBytes(file, theirs);
+  SetBJFace(face, std::vector<int>{0}, 77);
+  EXPECT_THROW((void)WriteFaceHeader(face), FileChangedError);
+  EXPECT_EQ(ReadBytes(file), theirs);
+}
 
 TEST(FacePicTest, WritesOnlyHeaderAndTableAfterOneBackup) {
   TempDir dir;

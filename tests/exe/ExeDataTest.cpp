@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "core/DataModel.h"
 #include "core/Errors.h"
+#include "core/FileIo.h"
 #include "exe/ExeData.h"
 #include "tests/exe/ExeFixtures.h"
 
@@ -186,6 +188,30 @@ TEST(ExeWrite, SmallFileGetsItsTablesAndTextsAndNothingElse) {
   std::copy_n(before.begin() + 0x3E8750 + 7, 5, after.begin() + 0x3E8750 + 7);
   EXPECT_EQ(after, before);
   EXPECT_EQ(test::ReadBytes(ExeBackupPath(f.path())), before);
+}
+
+// Another program wrote the executable since it was read (same size, a later
+// time): the save refuses and changes nothing; after its own write the next
+// save goes through.
+TEST(ExeWrite, AChangeMadeOnDiskSinceTheReadIsNotOverwritten) {
+  TempDir dir;
+  ExeFile f = SmallExe(dir / "tev07pk.exe");
+  fs::last_write_time(f.path(), fs::last_write_time(f.path()) - std::chrono::seconds(10));
+  auto exe = LoadExe(f.path());
+  ASSERT_TRUE(exe);
+  exe->Lq7CityAscription[3].CityID = 0x33;
+  f.Put(0x100, {0x77});  // another program's patch
+  const Bytes theirs = test::ReadBytes(f.path());
+  EXPECT_THROW((void)WriteExeData(*exe, f.path(), 0x3E8750), FileChangedError);
+  EXPECT_EQ(test::ReadBytes(f.path()), theirs);
+  EXPECT_FALSE(fs::exists(ExeBackupPath(f.path())));
+
+  auto fresh = LoadExe(f.path());
+  ASSERT_TRUE(fresh);
+  (void)WriteExeData(*fresh, f.path(), 0x3E8750);
+  fresh->Lq7CityAscription[3].CityID = 0x34;
+  EXPECT_NO_THROW((void)WriteExeData(*fresh, f.path(), 0x3E8750));
+  EXPECT_EQ(test::ReadAt(f.path(), 0x39C2B0 + 3, 1), (Bytes{0x34}));
 }
 
 // The copy written by resave: the same tables into the bytes held in memory.

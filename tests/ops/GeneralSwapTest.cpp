@@ -104,7 +104,8 @@ TEST_P(ReferenceRow, SourceAndTargetTradePlacesWithOneLogLineEach) {
     ASSERT_TRUE(SwapGenerals(*m, log, 3, 5, kCp));
     if (applies) {
       EXPECT_EQ(Field(*m, c, mode), held == 3 ? 5 : 3);
-      EXPECT_EQ(log, (Lines{kHeader35, held == 3 ? line : Swapped(line)}));
+      // The save's own wording stands only where the field held the source.
+      EXPECT_EQ(log, (Lines{kHeader35, held == 3 ? line : Swapped(c.line)}));
     } else {
       EXPECT_EQ(Field(*m, c, mode), held);
       EXPECT_EQ(log, Lines{kHeader35});
@@ -186,9 +187,11 @@ TEST(GeneralSwap, LinesFollowTheTableOrderAcrossRecords) {
   m->Lq7GeneralSave[999].EndGen = 3;
   m->Lq7GeneralSave[999].HateGen5 = 5;
   m->Lq7GeneralSave[0].IntimityGen5 = 3;
+  m->Lq7GeneralSave[1].IntimityGen5 = 5;  // the target's ID: the line keeps its comma
   Lines log;
   SetGenRepSave(*m, log, 3, 5, kCp);
   EXPECT_EQ(log, (Lines{kHeader35, "关联亲近武将调整|武将【0：甲0】的亲近武将原【3】调整为【5】|0",
+                        "关联亲近武将调整|武将【1：甲1】的亲近武将，原【5】调整为【3】|0",
                         "关联厌恶武将调整|武将【999：甲999】的厌恶武将，原【5】调整为【3】|1",
                         "关联禁止仕官君主调整|武将【999：甲999】的禁止仕官君主，原【3】调整为【5】|8",
                         "势力君主调整|势力ID【0】的君主，原【5】调整为【3】|20",

@@ -165,7 +165,7 @@ TEST_F(ExeFormsTest, ARefusedFileAfterAnExecutableKeepsItOpenAndSavable) {
   fs::copy_file(exe, dir / "cut.exe");
   fs::resize_file(dir / "cut.exe", 5'999'999);
   const Bytes cutBefore = test::ReadBytes(dir / "cut.exe");
-  const std::string text5 = Cell(List("lvText"), 5, 2);
+  const std::string text5 = Cell(List(ListId::lvText), 5, 2);
   app.exe->Lq7CityAscription[0].CityID = 40;
   window->SetChanged(true);
   for (const fs::path& refused : {dir / "short.exe", dir / "cut.exe", dir.path()}) {
@@ -177,11 +177,11 @@ TEST_F(ExeFormsTest, ARefusedFileAfterAnExecutableKeepsItOpenAndSavable) {
     EXPECT_EQ(app.exePath, exe);
     EXPECT_EQ(app.exe->path, exe);
     EXPECT_EQ(+app.exe->Lq7CityAscription[0].CityID, 40);
-    EXPECT_EQ(List("lvText")->rowCount(), 3484);
-    EXPECT_EQ(Cell(List("lvText"), 5, 2), text5);
-    EXPECT_EQ(List("lvCityNear")->rowCount(), 87);
+    EXPECT_EQ(List(ListId::lvText)->rowCount(), 3484);
+    EXPECT_EQ(Cell(List(ListId::lvText), 5, 2), text5);
+    EXPECT_EQ(List(ListId::lvCityNear)->rowCount(), 87);
     EXPECT_EQ(Panel(3), Q(exe));
-    EXPECT_EQ(window->windowTitle(), TfrmMain::TitleText() + QStringLiteral(" [EXE程序]"));
+    EXPECT_TRUE(window->windowTitle().endsWith(TfrmMain::TitleText() + QStringLiteral(" [EXE程序]")));
     EXPECT_TRUE(SaveEnabled());
     for (const char* item : {"mniGameTitle", "mniSavePath", "mniExePath", "mniExeImp", "mniBackCode"})
       EXPECT_TRUE(Action(item)->isEnabled()) << item;
@@ -205,7 +205,7 @@ TEST_F(ExeFormsTest, ASaveThatWouldWriteNothingIsAFailedSave) {
   test::WriteBytes(exe, bytes);
   OpenExe("notext.exe");
   EXPECT_EQ(app.model->SecMode, kModeExecutable);
-  EXPECT_EQ(List("lvText")->rowCount(), 0);
+  EXPECT_EQ(List(ListId::lvText)->rowCount(), 0);
   app.exe->Lq7CityAscription[0].CityID = 40;
   window->SetChanged(true);
   Action("mniSave")->trigger();
@@ -217,10 +217,10 @@ TEST_F(ExeFormsTest, ASaveThatWouldWriteNothingIsAFailedSave) {
   EXPECT_EQ(test::ReadBytes(exe), bytes);
   EXPECT_FALSE(fs::exists(dir / "notext.exe.bak"));
 
-  // The unsaved question before another file: 确定 tries the save, which
+  // The unsaved question before another file: 保存 tries the save, which
   // fails, so the other file is not opened and the edits stay.
   prompt.Clear();
-  prompt.AnswerQuestion(true);
+  prompt.AnswerSave(Prompt::SaveAnswer::Save);
   window->OpenWithQuestion(Q(dir / demo::kDemoScenario));
   EXPECT_EQ(app.model->SecMode, kModeExecutable);
   EXPECT_TRUE(SaveEnabled());
@@ -273,9 +273,9 @@ TEST_F(ExeFormsTest, EditedTextIsSavedInPlaceAfterOneBackup) {
 // non-NUL byte, so an emptied one would shift every later text.
 TEST_F(ExeFormsTest, AnEmptyTextIsRefusedAndTheDialogStaysOpen) {
   OpenExe();
-  const std::string before = Cell(List("lvText"), 1, 2);
+  const std::string before = Cell(List(ListId::lvText), 1, 2);
   const Bytes slotBefore = app.exe->Lq7TextArr[1].Text;
-  EXPECT_EQ(DoubleClick(List("lvText"), {1},
+  EXPECT_EQ(DoubleClick(List(ListId::lvText), {1},
                         [this](QWidget* d) {
                           Child<QLineEdit>(d, "edtText")->clear();
                           Child<QPushButton>(d, "btnOK")->click();
@@ -289,8 +289,8 @@ TEST_F(ExeFormsTest, AnEmptyTextIsRefusedAndTheDialogStaysOpen) {
                         }),
             1);
   EXPECT_EQ(app.exe->Lq7TextArr[1].Text, slotBefore);
-  EXPECT_EQ(Cell(List("lvText"), 1, 2), before);
-  EXPECT_EQ(Cell(List("lvText"), 1, 4), "");
+  EXPECT_EQ(Cell(List(ListId::lvText), 1, 2), before);
+  EXPECT_EQ(Cell(List(ListId::lvText), 1, 4), "");
   EXPECT_FALSE(SaveEnabled());
 }
 

@@ -272,20 +272,18 @@ TEST_F(OpsFormsTest, MergeDialogMergesTheTickedForcesAndTheWindowReloads) {
         list->listModel()->setChecked(r, true);
     prompt.AnswerQuestion(true);
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
-    // Merged away while the dialog is open: still offered, now refused.
-    target->setCurrentIndex(target->findData(2));
-    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+    // The dialog shows the forces as they now stand: the merged ones are gone.
+    EXPECT_EQ(target->findData(2), -1);
+    EXPECT_NE(target->findData(9), -1);
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnCancel")), Qt::LeftButton);
   });
   Action("mniPowerMerge")->trigger();
   EXPECT_EQ(driver.seen(), 1);
   EXPECT_EQ(captions, (QStringList{QStringLiteral("编号"), QStringLiteral("势力编号"), QStringLiteral("势力"),
                                    QStringLiteral("军团数"), QStringLiteral("城市数"), QStringLiteral("武将数")}));
-  ASSERT_EQ(prompt.entries().size(), 3u);
+  ASSERT_EQ(prompt.entries().size(), 2u);
   EXPECT_EQ(prompt.entries()[0].text, QStringLiteral("是否要进行势力合并？"));
   EXPECT_EQ(prompt.entries()[1].text, QStringLiteral("势力合并完成！"));
-  EXPECT_EQ(prompt.entries()[2].text, QStringLiteral("目标势力【2】已没有君主，势力合并没有执行！"));
-  EXPECT_EQ(prompt.entries()[2].caption, QStringLiteral("错误"));
   EXPECT_EQ(+app.model->Lq7PowerSave[2].Power.Ruler, 0xFFFF);
   EXPECT_EQ(app.model->Lq7PowerSave[9].Power.Ruler, 9);
   EXPECT_EQ(app.model->Lq7CorpsSave[2].Corps.PowID, 9);

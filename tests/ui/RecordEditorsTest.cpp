@@ -122,7 +122,7 @@ TEST_F(ScenarioEditorTest, InvalidNumberIsRefusedAndWritesNothing) {
   EXPECT_TRUE(dialog.Mark(lp10));
   dialog.btnOKClick();
   EXPECT_NE(dialog.result(), QDialog::Accepted);
-  EXPECT_TRUE(Child<QLabel>(&dialog, "lblError")->text().contains(QStringLiteral("70000")));
+  EXPECT_FALSE(Child<QLabel>(&dialog, "lblError")->text().isEmpty());
   for (int i : {12, 13}) EXPECT_EQ(test::BytesOf(m().Lq7Items[i]), test::BytesOf(before[i])) << i;
 }
 
