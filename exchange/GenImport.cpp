@@ -65,13 +65,21 @@ std::optional<ImportList> SheetToImportList(const SheetTexts& sheet) {
   ImportList list;
   list.captions.reserve(sheet.colCount);
   for (std::size_t c = 0; c < sheet.colCount; ++c) list.captions.push_back(sheet.At(c, 0));
-  list.rows.reserve(sheet.rowCount - 1);
-  for (std::size_t r = 1; r < sheet.rowCount; ++r) {
-    if (sheet.At(0, r).empty()) continue;
-    ImportRow row;
-    row.cells.assign(sheet.cells.begin() + static_cast<std::ptrdiff_t>(r * sheet.colCount),
-                     sheet.cells.begin() + static_cast<std::ptrdiff_t>((r + 1) * sheet.colCount));
-    list.rows.push_back(std::move(row));
+  // The cells come by row, then column: a row whose first cell holds a text
+  // starts with it.
+  ImportRow* row = nullptr;
+  std::uint32_t rowIndex = 0;
+  for (const SheetTexts::Cell& cell : sheet.cells) {
+    if (cell.row == 0) continue;
+    if (row == nullptr || cell.row != rowIndex) {
+      rowIndex = cell.row;
+      row = nullptr;
+      if (cell.col != 0) continue;
+      list.rows.emplace_back();
+      row = &list.rows.back();
+      row->cells.resize(sheet.colCount);
+    }
+    if (row) row->cells[cell.col] = sheet.texts[cell.text];
   }
   return list;
 }

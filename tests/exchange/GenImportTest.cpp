@@ -240,13 +240,17 @@ TEST(GenImport, TargetFilling) {
 
 TEST(GenImport, SheetsWithoutDataOrWithOneColumnGiveNoList) {
   SheetTexts t;
-  t.Resize(1, 5);
+  t.SetText(4, 0, "统率");  // header only
+  t.Finish();
   EXPECT_FALSE(SheetToImportList(t));
-  t.Resize(5, 1);
-  EXPECT_FALSE(SheetToImportList(t));
-  t.Resize(3, 2);
-  t.At(0, 0) = "编号";
-  t.At(0, 2) = "4";
+  SheetTexts oneColumn;
+  oneColumn.SetText(0, 4, "4");
+  oneColumn.Finish();
+  EXPECT_FALSE(SheetToImportList(oneColumn));
+  t.SetText(0, 0, "编号");
+  t.SetText(0, 2, "4");
+  t.SetText(1, 1, "x");
+  t.Finish();
   const auto l = SheetToImportList(t);
   ASSERT_TRUE(l);
   EXPECT_EQ(l->rows.size(), 1u);  // a row with an empty first cell is skipped
@@ -369,7 +373,7 @@ TEST(GenImportLimits, A65536RowSheetAndA100000CharacterCell) {
   for (std::size_t r = 1; r < 65536; ++r) s.SetNumber(0, r, static_cast<double>(r - 1));
   const std::string huge(100000, 'x');
   s.SetText(1, 1, huge);
-  SaveWorkbook(s, dir / "big.xls");  // the cell is cut to the 4,110 characters of one record
+  SaveWorkbook(s, dir / "big.xls");  // the cell is cut to the 32,767 characters a BIFF8 string holds
   EXPECT_THROW(SaveWorkbook(s, dir / "big.xlsx"), ExchangeError);  // the library refuses it
   EXPECT_FALSE(std::filesystem::exists(dir / "big.xlsx"));
   s.SetText(1, 1, std::string(32767, 'x'));
@@ -388,7 +392,8 @@ TEST(GenImportLimits, A65536RowSheetAndA100000CharacterCell) {
     EXPECT_EQ(r.namesCut, 1);
     EXPECT_EQ(DecodeGameField(m->Lq7General[0].Name, 3, kCp), "xxxx");
   }
-  EXPECT_EQ(ReadWorkbook(dir / "big.xls").At(1, 1), std::string(4110, 'x'));
+  // Both read the cell cut to 1,024 characters and marked as cut.
+  for (const char* f : {"big.xls", "big.xlsx"}) EXPECT_EQ(ReadWorkbook(dir / f).At(1, 1), std::string(1024, 'x') + "\u2026") << f;
 }
 
 }  // namespace
