@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "exchange/ExchangeError.h"
 
@@ -55,7 +56,11 @@ void SheetTexts::Set(std::size_t col, std::size_t row, std::uint32_t text) {
 
 void SheetTexts::SetText(std::size_t col, std::size_t row, std::string text) {
   if (text.empty()) return;
-  Set(col, row, AddText(std::move(text)));
+  if (text.size() > kMaxSharedLength) return Set(col, row, AddText(std::move(text)));
+  if (const auto it = shared.find(text); it != shared.end()) return Set(col, row, it->second);
+  const std::uint32_t i = AddText(text);
+  if (shared.size() < kMaxShared) shared.emplace(std::move(text), i);
+  Set(col, row, i);
 }
 
 void SheetTexts::Finish() {
@@ -129,6 +134,53 @@ bool IsDateFormatCode(std::string_view code) {
     }
   }
   return false;
+}
+
+std::optional<std::string> LiteralFormatText(std::string_view code, double value) {
+  if (code.empty()) return std::nullopt;
+  // The sections: positive; negative; zero; text.
+  std::vector<std::string_view> sections;
+  std::size_t begin = 0;
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    const char c = code[i];
+    if (c == '"') {
+      const std::size_t end = code.find('"', i + 1);
+      if (end == std::string_view::npos) return std::nullopt;
+      i = end;
+    } else if (c == '\\' || c == '_' || c == '*') {
+      ++i;
+    } else if (c == ';') {
+      sections.push_back(code.substr(begin, i - begin));
+      begin = i + 1;
+    }
+  }
+  sections.push_back(code.substr(std::min(begin, code.size())));
+  std::size_t pick = 0;
+  if (value < 0 && sections.size() >= 2) pick = 1;
+  if (value == 0 && sections.size() >= 3) pick = 2;
+  const std::string_view s = sections[pick];
+  std::string text;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '"') {
+      const std::size_t end = s.find('"', i + 1);
+      text.append(s.substr(i + 1, end - i - 1));
+      i = end;
+    } else if (c == '\\') {
+      if (i + 1 < s.size()) text.push_back(s[++i]);
+    } else if (c == '_' || c == '*') {
+      ++i;  // spacing and fill
+    } else if (c == '[') {
+      const std::size_t end = s.find(']', i + 1);
+      if (end == std::string_view::npos) return std::nullopt;
+      i = end;  // colours, conditions and locales show nothing
+    } else if (std::string_view("0#?@.,%eEyYmMdDhHsSgGbBnN/").find(c) != std::string_view::npos) {
+      return std::nullopt;  // a code that shows the number (or General)
+    } else {
+      text.push_back(c);
+    }
+  }
+  return text;
 }
 
 std::string DateText(double serial, bool date1904) {

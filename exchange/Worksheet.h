@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "exchange/ExchangeError.h"
@@ -63,6 +65,10 @@ struct SheetTexts {
   std::size_t colCount = 0;  ///< last column holding a text + 1
   std::vector<Cell> cells;   ///< by row, then column, after Finish()
   std::vector<std::string> texts;
+  /// Short texts already in the pool (numbers, names), so that a text that
+  /// repeats is stored once; at most kMaxShared of them.
+  std::unordered_map<std::string, std::uint32_t> shared;
+  static constexpr std::size_t kMaxShared = 65536, kMaxSharedLength = 15;
 
   /// Adds a text to the pool; its index for Set().
   std::uint32_t AddText(std::string text);
@@ -95,6 +101,11 @@ class SheetTooLarge : public ExchangeError {
 /// outside quoted texts, escaped characters and bracketed parts (elapsed
 /// times [h], [m], [s] count).
 [[nodiscard]] bool IsDateFormatCode(std::string_view code);
+/// What a number shows in a format whose section for it holds only literal
+/// text (no digit, date or General code): that text, as for the booleans
+/// some programs write as the numbers 1 and 0 in the format
+/// "TRUE";"TRUE";"FALSE". nullopt for every other format.
+[[nodiscard]] std::optional<std::string> LiteralFormatText(std::string_view code, double value);
 /// A date serial as the sheet shows a date (see SheetTexts). 1900 dates count
 /// the spreadsheet's 29 February 1900; with `date1904` day 0 is 1 January
 /// 1904. A serial the spreadsheet cannot show as a date gives "#######".

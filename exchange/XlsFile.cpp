@@ -506,8 +506,6 @@ class Biff8Reader {
     if (!in.Next(r)) throw Damaged{};
     ExpectBof(r, 0x0005);
     std::optional<std::size_t> sheetAt;
-    std::unordered_map<std::uint16_t, bool> dateFormats;
-    std::vector<std::uint16_t> xfFormats;
     for (;;) {
       if (!in.Next(r)) throw Damaged{};
       if (r.id == kEof) break;
@@ -524,11 +522,11 @@ class Biff8Reader {
           break;
         case kFormat:
           if (r.data.size() < 2) throw Damaged{};
-          dateFormats[Le16(r.data, 0)] = IsDateFormatCode(RecordString(r.data, 2));
+          formats_[Le16(r.data, 0)] = RecordString(r.data, 2);
           break;
         case kXf:
           if (r.data.size() < 4) throw Damaged{};
-          xfFormats.push_back(Le16(r.data, 2));
+          xfFormats_.push_back(Le16(r.data, 2));
           break;
         case kSst: {
           std::vector<ByteView> pieces{r.data};
@@ -539,10 +537,6 @@ class Biff8Reader {
         default:
           break;
       }
-    }
-    for (std::uint16_t f : xfFormats) {
-      const auto it = dateFormats.find(f);
-      xfDate_.push_back(it != dateFormats.end() ? it->second : IsBuiltInDateFormat(f));
     }
     if (!sheetAt) throw ExchangeError("没有工作表");
     return *sheetAt;
@@ -555,10 +549,17 @@ class Biff8Reader {
     for (std::uint32_t k = 0; k < unique && !in.AtEnd(); ++k) sst_.push_back(t_.AddText(UnicodeString(in)));
   }
 
-  [[nodiscard]] bool IsDate(std::uint16_t xf) const { return xf < xfDate_.size() && xfDate_[xf]; }
-
+  // A number as its cell format shows it: a date, a literal text, or General
+  // (an XF past the table counts as General).
   void Number(std::uint16_t row, std::uint16_t col, std::uint16_t xf, double v) {
-    t_.SetText(col, row, IsDate(xf) ? DateText(v, date1904_) : GeneralNumberText(v));
+    const std::uint16_t format = xf < xfFormats_.size() ? xfFormats_[xf] : 0;
+    const auto code = formats_.find(format);
+    if (code == formats_.end() ? IsBuiltInDateFormat(format) : IsDateFormatCode(code->second))
+      return t_.SetText(col, row, DateText(v, date1904_));
+    if (code != formats_.end())
+      if (std::optional<std::string> literal = LiteralFormatText(code->second, v))
+        return t_.SetText(col, row, std::move(*literal));
+    t_.SetText(col, row, GeneralNumberText(v));
   }
 
   // The worksheet's substream: cells up to its EOF, skipping the substreams
@@ -653,7 +654,8 @@ class Biff8Reader {
   ByteView s_;
   SheetTexts t_;
   std::vector<std::uint32_t> sst_;  ///< pool index of each shared string
-  std::vector<bool> xfDate_;
+  std::unordered_map<std::uint16_t, std::string> formats_;  ///< the workbook's own format codes
+  std::vector<std::uint16_t> xfFormats_;                     ///< the format of each XF
   bool date1904_ = false;
 };
 

@@ -518,16 +518,21 @@ struct RelsPart : XmlHandler {
   void Text(std::string_view) override {}
 };
 
+struct XfFormat {
+  bool date = false;
+  const std::string* code = nullptr;  ///< the workbook's own format code, if any
+};
+
 // xl/styles.xml: which cell formats (the sheet's s="n") show dates.
 struct StylesPart : XmlHandler {
-  std::unordered_map<std::uint32_t, bool> customDate;
+  std::unordered_map<std::uint32_t, std::string> custom;
   std::vector<std::uint32_t> xfFormats;
   int inCellXfs = 0;
   void Start(std::string_view local, const std::vector<Attr>& attrs) override {
     if (local == "numFmt") {
       const std::string* id = FindAttr(attrs, "numFmtId");
       const std::string* code = FindAttr(attrs, "formatCode");
-      if (id && code) customDate[static_cast<std::uint32_t>(std::strtoul(id->c_str(), nullptr, 10))] = IsDateFormatCode(*code);
+      if (id && code) custom[static_cast<std::uint32_t>(std::strtoul(id->c_str(), nullptr, 10))] = CutCellText(*code);
     } else if (local == "cellXfs") {
       ++inCellXfs;
     } else if (local == "xf" && inCellXfs > 0) {
@@ -540,12 +545,14 @@ struct StylesPart : XmlHandler {
     if (local == "cellXfs") --inCellXfs;
   }
   void Text(std::string_view) override {}
-  [[nodiscard]] std::vector<bool> DateXfs() const {
-    std::vector<bool> out;
+  /// Each cell format's: whether it shows dates, and its own format code.
+  [[nodiscard]] std::vector<XfFormat> Formats() const {
+    std::vector<XfFormat> out;
     out.reserve(xfFormats.size());
     for (std::uint32_t f : xfFormats) {
-      const auto it = customDate.find(f);
-      out.push_back(it != customDate.end() ? it->second : IsBuiltInDateFormat(f));
+      const auto it = custom.find(f);
+      out.push_back(it != custom.end() ? XfFormat{IsDateFormatCode(it->second), &it->second}
+                                       : XfFormat{IsBuiltInDateFormat(f), nullptr});
     }
     return out;
   }
@@ -607,9 +614,9 @@ struct SharedStringsPart : XmlHandler {
 
 class SheetPart : public XmlHandler {
  public:
-  SheetPart(SheetTexts& sheet, const std::vector<std::uint32_t>& sst, std::vector<bool> dateXfs, bool date1904,
+  SheetPart(SheetTexts& sheet, const std::vector<std::uint32_t>& sst, std::vector<XfFormat> formats, bool date1904,
             std::string part)
-      : t_(sheet), sst_(sst), dateXfs_(std::move(dateXfs)), date1904_(date1904), part_(std::move(part)) {}
+      : t_(sheet), sst_(sst), formats_(std::move(formats)), date1904_(date1904), part_(std::move(part)) {}
 
   void Start(std::string_view local, const std::vector<Attr>& attrs) override {
     if (!inCell_) {
@@ -705,12 +712,16 @@ class SheetPart : public XmlHandler {
     t_.SetText(col_, cellRow_, std::move(text));
   }
 
+  // A number as its cell format shows it: a date, a literal text, or General.
   std::string NumberText(const std::string& v) const {
-    const bool date = style_ < dateXfs_.size() && dateXfs_[style_];
-    if (!date && IsPlainInteger(v)) return v;
+    const XfFormat f = style_ < formats_.size() ? formats_[style_] : XfFormat{};
+    if (!f.date && !f.code && IsPlainInteger(v)) return v;
     const std::optional<double> d = ParseNumber(v);
     if (!d) return v;
-    return date ? DateText(*d, date1904_) : GeneralNumberText(*d);
+    if (f.date) return DateText(*d, date1904_);
+    if (f.code)
+      if (std::optional<std::string> literal = LiteralFormatText(*f.code, *d)) return std::move(*literal);
+    return GeneralNumberText(*d);
   }
 
   // A date cell written as an ISO 8601 text: shown the way date serials are.
@@ -723,7 +734,7 @@ class SheetPart : public XmlHandler {
 
   SheetTexts& t_;
   const std::vector<std::uint32_t>& sst_;
-  std::vector<bool> dateXfs_;
+  std::vector<XfFormat> formats_;
   bool date1904_;
   std::string part_;
   int inData_ = 0;
@@ -761,7 +772,7 @@ SheetTexts ReadXlsxBytes(ByteView data) {
   SheetTexts t;
   SharedStringsPart sst(t);
   (void)zip.Read("xl/sharedStrings.xml", sst);
-  SheetPart sheet(t, sst.index, styles.DateXfs(), date1904, sheetPath);
+  SheetPart sheet(t, sst.index, styles.Formats(), date1904, sheetPath);
   if (!zip.Read(sheetPath, sheet)) throw ExchangeError("工作簿中缺少第一个工作表（" + sheetPath + "）。");
   t.Finish();
   return t;

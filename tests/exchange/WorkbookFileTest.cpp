@@ -219,6 +219,22 @@ TEST(WorkbookFile, BadFilesGiveAClearError) {
   }
 }
 
+// A compound file cut anywhere is refused with our message, and nothing of
+// libgsf's own complaints (its assertions log criticals) reaches standard error.
+TEST(XlsFile, ACutFileIsRefusedWithoutLibraryNoise) {
+  TempDir dir;
+  Worksheet s = SmallSheet();
+  for (std::size_t r = 3; r < 400; ++r) s.SetText(1, r, "第" + std::to_string(r) + "行");
+  SaveWorkbook(s, dir / "whole.xls");
+  const Bytes whole = ReadFileBytes(dir / "whole.xls", 1 << 20);
+  for (std::size_t n = 512; n < whole.size(); n += 1536) {
+    WriteFileSafely(dir / "cut.xls", Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n)));
+    ::testing::internal::CaptureStderr();
+    EXPECT_THROW((void)ReadXlsFile(dir / "cut.xls"), ExchangeError) << n;
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << n;
+  }
+}
+
 // A compound file of three sectors (header, FAT, directory) whose first
 // directory entry says its name is longer than the 64 bytes its field holds:
 // refused before the library reads past the entry.
