@@ -92,8 +92,9 @@ int SheetImport(const SheetOptions& o, const std::vector<std::string>& args) {
   }
   if (sequence) {
     FillSequence(*list, start);
-  } else {
-    SameAsListIds(*list);
+  } else if (!SameAsIdColumn(*list)) {
+    std::fprintf(stderr, "corvane-cli: %s: 表格中没有“编号”列，无法按编号导入（可用 --ids start=N）。\n", args[2].c_str());
+    return 2;
   }
   for (ImportRow& row : list->rows) row.ticked = true;
   const ImportResult result = ImportGenerals(*list, options, *m, names);

@@ -65,13 +65,21 @@ std::optional<ImportList> SheetToImportList(const SheetTexts& sheet) {
   ImportList list;
   list.captions.reserve(sheet.colCount);
   for (std::size_t c = 0; c < sheet.colCount; ++c) list.captions.push_back(sheet.At(c, 0));
-  list.rows.reserve(sheet.rowCount - 1);
-  for (std::size_t r = 1; r < sheet.rowCount; ++r) {
-    if (sheet.At(0, r).empty()) continue;
-    ImportRow row;
-    row.cells.assign(sheet.cells.begin() + static_cast<std::ptrdiff_t>(r * sheet.colCount),
-                     sheet.cells.begin() + static_cast<std::ptrdiff_t>((r + 1) * sheet.colCount));
-    list.rows.push_back(std::move(row));
+  // The cells come by row, then column: a row whose first cell holds a text
+  // starts with it.
+  ImportRow* row = nullptr;
+  std::uint32_t rowIndex = 0;
+  for (const SheetTexts::Cell& cell : sheet.cells) {
+    if (cell.row == 0) continue;
+    if (row == nullptr || cell.row != rowIndex) {
+      rowIndex = cell.row;
+      row = nullptr;
+      if (cell.col != 0) continue;
+      list.rows.emplace_back();
+      row = &list.rows.back();
+      row->cells.resize(sheet.colCount);
+    }
+    if (row) row->cells[cell.col] = sheet.texts[cell.text];
   }
   return list;
 }
@@ -223,11 +231,13 @@ template <class G>
 class Importer {
  public:
   Importer(const ImportTarget<G>& target, const NameSources& names, ImportResult& result)
-      : target_(target), names_(names), result_(result), resolve_(FullNames(), names) {}
+      : target_(target), names_(names), result_(result), fullNames_(FullNames()), resolve_(fullNames_, names) {}
 
   void Row(const ImportList& list, const ImportRow& row, const std::vector<Option>& options, int id) {
     G& g = target_.gens[static_cast<std::size_t>(id)];
     auto* rec = reinterpret_cast<std::uint8_t*>(&g);
+    // Read before "舌战话题" rewrites b2, which holds its high bits.
+    storedSkill_ = SpecialSkillOf(g);
     for (const Option& o : options) {
       if (o.column < 0) continue;
       const std::string& text = o.column == 0 ? row.target : row.cells[static_cast<std::size_t>(o.column) - 1];
@@ -244,7 +254,57 @@ class Importer {
     return full;
   }
 
+  // A name shown for the stored code keeps that code: names repeat in some
+  // tables (the special skills 100 to 114 are all "保留"), and the look-up
+  // of a name takes the first. Only a changed name is looked up.
+  [[nodiscard]] bool ShowsStored(const GenField& f, const std::string& text, std::int64_t v) const {
+    if (v < 0) return false;
+    const auto i = static_cast<std::size_t>(v);
+    if (f.kind == GenFieldKind::kRankSkill || f.kind == GenFieldKind::kSkill) {
+      // Ids from 1023 on show as an empty cell.
+      const std::string& shown =
+          i < kNoSpecialSkill && i < names_.SEffects.size() ? names_.SEffects[i].Name : std::string();
+      return shown == text || (!text.empty() && shown == ToSimplified(text));
+    }
+    if (IsBlank(text)) return false;
+    switch (f.kind) {
+      case GenFieldKind::kTable:
+        return i < f.table.size() && (text == f.table[i] || ToTraditional(text) == f.table[i]);
+      case GenFieldKind::kAptitude:
+        return i < kArmLvCount && ToHalfWidth(text) == resolve_.aptitudeHalf[i];
+      case GenFieldKind::kGeneral:
+        return ShowsGeneral(text, i);
+      case GenFieldKind::kCity:
+        return i < names_.CityNames.size() &&
+               (Upper(text) == Upper(names_.CityNames[i]) || Upper(ToSimplified(text)) == Upper(names_.CityNames[i]));
+      case GenFieldKind::kCorps:
+        return !target_.corpsLeaders.empty() && i < target_.corpsLeaders.size() && i < kCorpsCount &&
+               ShowsGeneral(text, target_.corpsLeaders[i]);
+      default:
+        return false;
+    }
+  }
+
+  [[nodiscard]] bool ShowsGeneral(const std::string& text, std::size_t id) const {
+    if (id >= fullNames_.size() || id > static_cast<std::size_t>(std::max(target_.lastIndex, 0))) return false;
+    const std::string name = Upper(fullNames_[id]);
+    return Upper(text) == name || Upper(ToSimplified(text)) == name;
+  }
+
+  static std::int64_t Load(const std::uint8_t* rec, const GenField& f) {
+    std::uint64_t u = 0;
+    for (unsigned k = 0; k < f.width; ++k) u |= static_cast<std::uint64_t>(rec[f.offset + k]) << (8 * k);
+    return static_cast<std::int64_t>(u);
+  }
+
   void Field(G& g, std::uint8_t* rec, const GenField& f, const std::string& text, int id) {
+    if (f.kind == GenFieldKind::kSkill ? ShowsStored(f, text, storedSkill_) : ShowsStored(f, text, Load(rec, f))) {
+      if (f.kind == GenFieldKind::kSkill) {
+        SetSpecialSkill(g, storedSkill_);
+        if constexpr (std::is_same_v<G, TLq7GeneralSave>) result_.skillIds.emplace_back(id, storedSkill_);
+      }
+      return;
+    }
     switch (f.kind) {
       case GenFieldKind::kIndex:
       case GenFieldKind::kFullName:
@@ -313,7 +373,9 @@ class Importer {
   const ImportTarget<G>& target_;
   const NameSources& names_;
   ImportResult& result_;
+  std::vector<std::string> fullNames_;
   Resolvers resolve_;
+  unsigned storedSkill_ = kNoSpecialSkill;
 };
 
 template <class G>
@@ -444,6 +506,15 @@ void FillSelected(ImportList& list, std::span<const int> selectedInListOrder, st
 
 void SameAsListIds(ImportList& list) {
   for (ImportRow& row : list.rows) row.target = row.cells.empty() ? std::string() : row.cells[0];
+}
+
+bool SameAsIdColumn(ImportList& list) {
+  const std::string traditional = ToTraditional(kIdCaption);
+  std::size_t k = 0;
+  while (k < list.captions.size() && list.captions[k] != kIdCaption && list.captions[k] != traditional) ++k;
+  if (k == list.captions.size()) return false;
+  for (ImportRow& row : list.rows) row.target = k < row.cells.size() ? row.cells[k] : std::string();
+  return true;
 }
 
 void ClearTargets(ImportList& list) {

@@ -35,6 +35,7 @@ struct ImportList {
 
 inline constexpr const char* kTargetCaption = "剧本武将编号";
 inline constexpr const char* kInvalidTargetMark = "-无效编号";
+inline constexpr const char* kIdCaption = "编号";
 
 /// The row list of a sheet: one row per sheet row 1 .. whose first cell is not
 /// empty, all unticked and without target. nullopt when the sheet's last row
@@ -114,6 +115,10 @@ void FillSequence(ImportList& list, std::int64_t start, std::span<const int> ord
 void FillSelected(ImportList& list, std::span<const int> selectedInListOrder, std::int64_t start);
 /// 同列表编号: every row's target := its "编号" cell text.
 void SameAsListIds(ImportList& list);
+/// The command line's "same ids": every row's target := its cell in the first
+/// sheet column captioned "编号" (or its traditional form), wherever that
+/// column stands. false, and no target changes, when the sheet has none.
+[[nodiscard]] bool SameAsIdColumn(ImportList& list);
 /// 清除所有编号.
 void ClearTargets(ImportList& list);
 

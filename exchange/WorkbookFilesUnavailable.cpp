@@ -1,4 +1,4 @@
-// The spreadsheet files in a build without FreeXL, libgsf, libxlsxwriter and
+// The spreadsheet files in a build without libgsf, libxlsxwriter and
 // minizip (the Windows build made on Linux): every read and write is refused
 // with the same message, so the import and export commands fail cleanly
 // instead of being missing.
@@ -18,6 +18,7 @@ namespace {
 
 Bytes BuildXlsFile(const Worksheet&) { Unavailable(); }
 SheetTexts ReadXlsFile(const std::filesystem::path&) { Unavailable(); }
+SheetTexts ReadBiff8Workbook(ByteView) { Unavailable(); }
 Bytes BuildXlsxFile(const Worksheet&) { Unavailable(); }
 SheetTexts ReadXlsxFile(const std::filesystem::path&) { Unavailable(); }
 SheetTexts ReadXlsxBytes(ByteView) { Unavailable(); }

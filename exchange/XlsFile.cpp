@@ -1,6 +1,5 @@
 #include "exchange/XlsFile.h"
 
-#include <freexl.h>
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-memory.h>
@@ -35,10 +34,8 @@ constexpr std::uint16_t kBof = 0x0809, kEof = 0x000A, kCodePage = 0x0042, kWindo
 // A record holds at most this many bytes of data; longer data go on in CONTINUE records.
 constexpr std::size_t kMaxRecordData = 8224;
 constexpr std::size_t kMaxRows = 65536, kMaxCols = 256;
-// A text cell is cut to what fits one record of the shared string table:
-// FreeXL misreads strings that run on into a CONTINUE record (LibreOffice and
-// Excel read them), and every text the program exports is far shorter.
-constexpr std::size_t kMaxCellChars = (kMaxRecordData - 3) / 2;
+// The longest text a BIFF8 string holds.
+constexpr std::size_t kMaxCellChars = 32767;
 // The cell format every cell uses: the first after the 15 style formats.
 constexpr std::uint16_t kCellXf = 15;
 
@@ -129,8 +126,7 @@ class SstBuilder {
     cur_ = h.out;
   }
   void Add(const std::u16string& s) {
-    // A string that fits a record of its own is not split: FreeXL misreads
-    // some strings that run across CONTINUE records.
+    // A string that fits a record of its own starts one rather than split.
     const std::size_t bytes = 3 + 2 * s.size();
     if (cur_.size() + 3 + 2 > kMaxRecordData || (cur_.size() + bytes > kMaxRecordData && bytes <= kMaxRecordData))
       Flush();
@@ -178,8 +174,7 @@ std::u16string CellText(const std::string& text) {
   return u;
 }
 
-// An empty text is left out: it shows as a blank cell anyway, and FreeXL
-// refuses a shared string table that holds a string of no characters.
+// An empty text is left out: it shows as a blank cell anyway.
 bool IsWritten(const SheetCell& c) {
   return c.kind == SheetCell::kNumber || (c.kind == SheetCell::kText && !c.text.empty());
 }
@@ -322,33 +317,347 @@ Bytes BuildXlsFile(const Worksheet& sheet) { return CompoundFile(BuildBiff8Workb
 
 namespace {
 
-std::string FreeXlReason(int code) {
-  switch (code) {
-    case FREEXL_FILE_NOT_FOUND:
-      return "文件不存在";
-    case FREEXL_INSUFFICIENT_MEMORY:
-      return "内存不足";
-    case FREEXL_BIFF_PASSWORD:
-      return "工作簿有密码保护";
-    case FREEXL_CFBF_INVALID_SIGNATURE:
-      return "不是Excel 97-2003工作簿";
-    default:
-      return "文件已损坏或不完整";
-  }
-}
-
-// FreeXL 1.0.6 mishandles damaged workbooks in ways that read, write and
-// free memory it does not own: it converts directory entry names with a
-// length taken from the file, beyond their 64-byte field; and it sizes each
-// sheet's cell array by the sheet's DIMENSIONS record, so a second one too
-// large to allocate, or a missing one in any sheet but the last it reads,
-// leaves it using an array of another size. So FreeXL never opens the user's
-// file: the workbook stream is taken out of its compound file with libgsf
-// (which refuses anything that is not a compound file), checked below, and
-// put into a compound file of our own, which FreeXL then reads.
+// ---- reading ----
 
 /// Far above any workbook of generals; a larger file is refused unread.
 constexpr std::size_t kMaxXlsBytes = 64u << 20;
+
+constexpr std::uint16_t kFilePass = 0x002F, kDateMode = 0x0022, kFormat = 0x041E, kLabel = 0x0204, kRk = 0x027E,
+                        kMulRk = 0x00BD, kFormula = 0x0006, kString = 0x0207, kBoolErr = 0x0205;
+
+/// A workbook stream that breaks the format: reported as damaged.
+struct Damaged {};
+
+std::uint16_t Le16(ByteView d, std::size_t at) { return static_cast<std::uint16_t>(d[at] | d[at + 1] << 8); }
+std::uint32_t Le32(ByteView d, std::size_t at) { return Le16(d, at) | static_cast<std::uint32_t>(Le16(d, at + 2)) << 16; }
+double F64At(ByteView d, std::size_t at) {
+  double v = 0;
+  std::memcpy(&v, d.data() + at, 8);
+  return v;
+}
+
+struct BiffRecord {
+  std::uint16_t id = 0;
+  ByteView data;
+};
+
+// The records of the stream from `at` on; a record that runs past the
+// stream's end is damage.
+class Records {
+ public:
+  Records(ByteView stream, std::size_t at) : s_(stream), at_(at) {}
+  [[nodiscard]] bool Next(BiffRecord& r) {
+    if (at_ >= s_.size()) return false;
+    if (s_.size() - at_ < 4) throw Damaged{};
+    const std::size_t len = Le16(s_, at_ + 2);
+    if (s_.size() - at_ - 4 < len) throw Damaged{};
+    r.id = Le16(s_, at_);
+    r.data = s_.subspan(at_ + 4, len);
+    at_ += 4 + len;
+    return true;
+  }
+  /// The next record's id without taking it; 0 at the end.
+  [[nodiscard]] std::uint16_t PeekId() const { return s_.size() - at_ >= 4 ? Le16(s_, at_) : 0; }
+
+ private:
+  ByteView s_;
+  std::size_t at_;
+};
+
+// Characters of a BIFF8 string kept up to the cell limit; a longer string is
+// cut and marked. Compressed characters are the low bytes of UTF-16 units.
+class CharSink {
+ public:
+  void Add(char16_t c) {
+    if (u_.size() < SheetTexts::kMaxCellChars) {
+      u_.push_back(c);
+    } else {
+      cut_ = true;
+    }
+  }
+  std::string Text() {
+    if (cut_ && !u_.empty() && u_.back() >= 0xD800 && u_.back() <= 0xDBFF) u_.pop_back();
+    std::string t = Utf16ToUtf8(u_);
+    return cut_ ? t + SheetTexts::kCutMark : t;
+  }
+
+ private:
+  std::u16string u_;
+  bool cut_ = false;
+};
+
+// A run of bytes made of a record and the CONTINUE records after it. Plain
+// reads go on over a record boundary; the characters of a string that go on
+// in the next record start with an option byte of their own that says whether
+// they are compressed.
+class Pieces {
+ public:
+  explicit Pieces(std::vector<ByteView> pieces) : p_(std::move(pieces)) {}
+  [[nodiscard]] bool AtEnd() {
+    while (i_ < p_.size() && at_ >= p_[i_].size()) Step();
+    return i_ >= p_.size();
+  }
+  std::uint8_t U8() {
+    if (AtEnd()) throw Damaged{};
+    return p_[i_][at_++];
+  }
+  std::uint16_t U16() {
+    const unsigned lo = U8();
+    return static_cast<std::uint16_t>(lo | U8() << 8);
+  }
+  std::uint32_t U32() {
+    const std::uint32_t lo = U16();
+    return lo | static_cast<std::uint32_t>(U16()) << 16;
+  }
+  void Skip(std::uint64_t n) {
+    while (n > 0) {
+      if (AtEnd()) throw Damaged{};
+      const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(n, p_[i_].size() - at_));
+      at_ += take;
+      n -= take;
+    }
+  }
+  void Chars(std::size_t count, bool wide, CharSink& sink) {
+    while (count > 0) {
+      if (i_ >= p_.size()) throw Damaged{};
+      if (at_ >= p_[i_].size()) {
+        // The characters go on in the next record, after an option byte.
+        Step();
+        if (i_ >= p_.size() || p_[i_].empty()) throw Damaged{};
+        wide = (p_[i_][at_++] & 0x01) != 0;
+        continue;
+      }
+      const ByteView p = p_[i_];
+      if (wide) {
+        if (p.size() - at_ < 2) throw Damaged{};  // a character split between records
+        sink.Add(static_cast<char16_t>(Le16(p, at_)));
+        at_ += 2;
+      } else {
+        sink.Add(static_cast<char16_t>(p[at_++]));
+      }
+      --count;
+    }
+  }
+
+ private:
+  void Step() {
+    ++i_;
+    at_ = 0;
+  }
+  std::vector<ByteView> p_;
+  std::size_t i_ = 0;
+  std::size_t at_ = 0;
+};
+
+// An XLUnicodeRichExtendedString: count, option byte, run count when rich,
+// phonetic size when extended, the characters, then the runs and the
+// phonetic block, which are not part of the text.
+std::string UnicodeString(Pieces& in, bool shortCount = false) {
+  const std::size_t count = shortCount ? in.U8() : in.U16();
+  const std::uint8_t options = in.U8();
+  const std::uint16_t runs = (options & 0x08) ? in.U16() : 0;
+  const std::uint32_t phonetic = (options & 0x04) ? in.U32() : 0;
+  CharSink sink;
+  in.Chars(count, (options & 0x01) != 0, sink);
+  in.Skip(std::uint64_t{runs} * 4 + phonetic);
+  return sink.Text();
+}
+
+std::string RecordString(ByteView data, std::size_t at) {
+  if (at > data.size()) throw Damaged{};
+  Pieces in({data.subspan(at)});
+  return UnicodeString(in);
+}
+
+double RkValue(std::uint32_t rk) {
+  double v = 0;
+  if (rk & 0x02) {
+    v = static_cast<double>(static_cast<std::int32_t>(rk) >> 2);
+  } else {
+    const std::uint64_t bits = static_cast<std::uint64_t>(rk & 0xFFFFFFFCu) << 32;
+    std::memcpy(&v, &bits, 8);
+  }
+  return (rk & 0x01) ? v / 100 : v;
+}
+
+class Biff8Reader {
+ public:
+  explicit Biff8Reader(ByteView stream) : s_(stream) {}
+
+  SheetTexts Read() {
+    const std::size_t sheetAt = Globals();
+    Sheet(sheetAt);
+    t_.Finish();
+    return std::move(t_);
+  }
+
+ private:
+  static void ExpectBof(const BiffRecord& r, std::uint16_t kind) {
+    if (r.id != kBof || r.data.size() < 4) throw Damaged{};
+    if (Le16(r.data, 0) != 0x0600) throw ExchangeError("只能读取Excel 97-2003（BIFF8）格式的.xls工作簿");
+    if (Le16(r.data, 2) != kind) throw Damaged{};
+  }
+
+  // The workbook globals: the first worksheet's position, the shared
+  // strings, the cell formats and the date system.
+  std::size_t Globals() {
+    Records in(s_, 0);
+    BiffRecord r;
+    if (!in.Next(r)) throw Damaged{};
+    ExpectBof(r, 0x0005);
+    std::optional<std::size_t> sheetAt;
+    for (;;) {
+      if (!in.Next(r)) throw Damaged{};
+      if (r.id == kEof) break;
+      switch (r.id) {
+        case kFilePass:
+          throw ExchangeError("工作簿有密码保护");
+        case kDateMode:
+          if (r.data.size() < 2) throw Damaged{};
+          date1904_ = Le16(r.data, 0) != 0;
+          break;
+        case kBoundSheet:
+          if (r.data.size() < 6) throw Damaged{};
+          if (!sheetAt && r.data[5] == 0) sheetAt = Le32(r.data, 0);
+          break;
+        case kFormat:
+          if (r.data.size() < 2) throw Damaged{};
+          formats_[Le16(r.data, 0)] = RecordString(r.data, 2);
+          break;
+        case kXf:
+          if (r.data.size() < 4) throw Damaged{};
+          xfFormats_.push_back(Le16(r.data, 2));
+          break;
+        case kSst: {
+          std::vector<ByteView> pieces{r.data};
+          while (in.PeekId() == kContinue && in.Next(r)) pieces.push_back(r.data);
+          SharedStrings(Pieces(std::move(pieces)));
+          break;
+        }
+        default:
+          break;
+      }
+    }
+    if (!sheetAt) throw ExchangeError("没有工作表");
+    return *sheetAt;
+  }
+
+  void SharedStrings(Pieces in) {
+    in.Skip(4);  // the number of cells that refer to the table
+    const std::uint32_t unique = in.U32();
+    // The declared count only bounds the loop: a string is stored when read.
+    for (std::uint32_t k = 0; k < unique && !in.AtEnd(); ++k) sst_.push_back(t_.AddText(UnicodeString(in)));
+  }
+
+  // A number as its cell format shows it: a date, a literal text, or General
+  // (an XF past the table counts as General).
+  void Number(std::uint16_t row, std::uint16_t col, std::uint16_t xf, double v) {
+    const std::uint16_t format = xf < xfFormats_.size() ? xfFormats_[xf] : 0;
+    const auto code = formats_.find(format);
+    if (code == formats_.end() ? IsBuiltInDateFormat(format) : IsDateFormatCode(code->second))
+      return t_.SetText(col, row, DateText(v, date1904_));
+    if (code != formats_.end())
+      if (std::optional<std::string> literal = LiteralFormatText(code->second, v))
+        return t_.SetText(col, row, std::move(*literal));
+    t_.SetText(col, row, GeneralNumberText(v));
+  }
+
+  // The worksheet's substream: cells up to its EOF, skipping the substreams
+  // of charts embedded in it.
+  void Sheet(std::size_t at) {
+    if (at >= s_.size()) throw Damaged{};
+    Records in(s_, at);
+    BiffRecord r;
+    if (!in.Next(r)) throw Damaged{};
+    ExpectBof(r, 0x0010);
+    int depth = 0;
+    std::optional<std::pair<std::uint16_t, std::uint16_t>> formulaString;
+    for (;;) {
+      if (!in.Next(r)) throw Damaged{};
+      if (r.id == kBof) {
+        ++depth;
+        continue;
+      }
+      if (r.id == kEof) {
+        if (depth-- == 0) return;
+        continue;
+      }
+      if (depth > 0) continue;
+      const ByteView d = r.data;
+      const auto need = [&](std::size_t n) {
+        if (d.size() < n) throw Damaged{};
+      };
+      switch (r.id) {
+        case kNumber:
+          need(14);
+          Number(Le16(d, 0), Le16(d, 2), Le16(d, 4), F64At(d, 6));
+          break;
+        case kRk:
+          need(10);
+          Number(Le16(d, 0), Le16(d, 2), Le16(d, 4), RkValue(Le32(d, 6)));
+          break;
+        case kMulRk: {
+          need(6);
+          if ((d.size() - 6) % 6 != 0) throw Damaged{};
+          const std::size_t n = (d.size() - 6) / 6;
+          for (std::size_t k = 0; k < n; ++k)
+            Number(Le16(d, 0), static_cast<std::uint16_t>(Le16(d, 2) + k), Le16(d, 4 + 6 * k),
+                   RkValue(Le32(d, 6 + 6 * k)));
+          break;
+        }
+        case kLabelSst: {
+          need(10);
+          const std::uint32_t i = Le32(d, 6);
+          if (i >= sst_.size()) throw Damaged{};
+          t_.Set(Le16(d, 2), Le16(d, 0), sst_[i]);
+          break;
+        }
+        case kLabel:
+          need(6);
+          t_.SetText(Le16(d, 2), Le16(d, 0), RecordString(d, 6));
+          break;
+        case kBoolErr:
+          need(8);
+          if (d[7] == 0) t_.SetText(Le16(d, 2), Le16(d, 0), d[6] ? "TRUE" : "FALSE");
+          break;
+        case kFormula:
+          need(20);
+          formulaString.reset();
+          if (Le16(d, 12) != 0xFFFF) {
+            Number(Le16(d, 0), Le16(d, 2), Le16(d, 4), F64At(d, 6));
+          } else if (d[6] == 0) {
+            formulaString.emplace(Le16(d, 0), Le16(d, 2));  // the text is in the STRING record after it
+          } else if (d[6] == 1) {
+            t_.SetText(Le16(d, 2), Le16(d, 0), d[8] ? "TRUE" : "FALSE");
+          }
+          continue;
+        case kString:
+          if (formulaString) {
+            Pieces text([&] {
+              std::vector<ByteView> pieces{d};
+              while (in.PeekId() == kContinue && in.Next(r)) pieces.push_back(r.data);
+              return pieces;
+            }());
+            t_.SetText(formulaString->second, formulaString->first, UnicodeString(text));
+          }
+          formulaString.reset();
+          continue;
+        default:
+          // Shared and array formulas stand between a formula and its text.
+          if (r.id == 0x04BC || r.id == 0x0221 || r.id == 0x0236) continue;
+          break;
+      }
+      formulaString.reset();
+    }
+  }
+
+  ByteView s_;
+  SheetTexts t_;
+  std::vector<std::uint32_t> sst_;  ///< pool index of each shared string
+  std::unordered_map<std::uint16_t, std::string> formats_;  ///< the workbook's own format codes
+  std::vector<std::uint16_t> xfFormats_;                     ///< the format of each XF
+  bool date1904_ = false;
+};
 
 struct GObjectUnref {
   void operator()(gpointer p) const {
@@ -356,13 +665,28 @@ struct GObjectUnref {
   }
 };
 
-struct WorkbookStream {
-  const char* name;  ///< "Workbook" (BIFF8) or "Book" (BIFF5)
-  Bytes bytes;
-};
+// libgsf reports some damage through GLib's log (criticals from its
+// assertions) besides its return values; they go to this flag instead of
+// standard error, and the file counts as damaged.
+thread_local bool gsfComplained = false;
 
-std::optional<WorkbookStream> ReadWorkbookStream(const Bytes& file) {
+void InitGsfLog() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (const char* domain : {"libgsf", "libgsf:msole"})
+      g_log_set_handler(
+          domain, static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
+          [](const gchar*, GLogLevelFlags level, const gchar*, gpointer) {
+            if (level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) gsfComplained = true;
+          },
+          nullptr);
+  });
+}
+
+std::optional<Bytes> ReadWorkbookStream(const Bytes& file) {
   InitGsf();
+  InitGsfLog();
+  gsfComplained = false;
   const std::unique_ptr<GsfInput, GObjectUnref> input(
       gsf_input_memory_new(file.data(), static_cast<gsf_off_t>(file.size()), FALSE));
   if (!input) return std::nullopt;
@@ -370,82 +694,29 @@ std::optional<WorkbookStream> ReadWorkbookStream(const Bytes& file) {
   const std::unique_ptr<GsfInfile, GObjectUnref> ole(gsf_infile_msole_new(input.get(), &error));
   if (error) g_error_free(error);
   if (!ole) return std::nullopt;
-  for (const char* name : {"Workbook", "Book"}) {
-    const std::unique_ptr<GsfInput, GObjectUnref> stream(gsf_infile_child_by_name(ole.get(), name));
-    if (!stream) continue;
-    const gsf_off_t size = gsf_input_size(stream.get());
-    if (size < 0 || static_cast<std::uint64_t>(size) > kMaxXlsBytes) return std::nullopt;
-    Bytes bytes(static_cast<std::size_t>(size));
-    if (size > 0 && !gsf_input_read(stream.get(), static_cast<std::size_t>(size), bytes.data())) return std::nullopt;
-    return WorkbookStream{name, std::move(bytes)};
+  const std::unique_ptr<GsfInput, GObjectUnref> stream(gsf_infile_child_by_name(ole.get(), "Workbook"));
+  if (!stream) {
+    const std::unique_ptr<GsfInput, GObjectUnref> book(gsf_infile_child_by_name(ole.get(), "Book"));
+    if (book) throw ExchangeError("只能读取Excel 97-2003（BIFF8）格式的.xls工作簿");
+    return std::nullopt;
   }
-  return std::nullopt;
-}
-
-// FreeXL walks the stream record by record; after the globals, each BOF
-// record that starts a sheet the globals list (by its stream offset, in a
-// BOUNDSHEET record) makes that sheet the one the records up to the next EOF
-// belong to. Every listed sheet must start at its own BOF record and hold at
-// most one DIMENSIONS record; only the sheet FreeXL reads last may have none
-// (it then sizes the array of the sheet it read last, which is that sheet).
-bool SheetDimensionsAreSound(ByteView stream) {
-  struct Record {
-    std::size_t at;
-    std::uint16_t id;
-    ByteView data;
-  };
-  std::vector<Record> records;
-  for (std::size_t at = 0; at + 4 <= stream.size();) {
-    const std::size_t len = stream[at + 2] | stream[at + 3] << 8;
-    if (at + 4 + len > stream.size()) break;  // FreeXL stops at a cut record too
-    records.push_back({at, static_cast<std::uint16_t>(stream[at] | stream[at + 1] << 8), stream.subspan(at + 4, len)});
-    at += 4 + len;
-  }
-  std::vector<std::uint32_t> sheets;
-  for (const Record& r : records) {
-    if (r.id != kBoundSheet) continue;
-    if (r.data.size() < 4) return false;
-    std::uint32_t offset = 0;
-    std::memcpy(&offset, r.data.data(), 4);
-    if (std::find(sheets.begin(), sheets.end(), offset) != sheets.end()) return false;
-    sheets.push_back(offset);
-  }
-  for (std::uint32_t offset : sheets) {
-    auto r = std::find_if(records.begin(), records.end(), [&](const Record& x) { return x.at == offset; });
-    if (offset == 0 || r == records.end() || r->id != kBof) return false;
-    const bool last = std::none_of(r + 1, records.end(), [](const Record& x) { return x.id == kBof; });
-    int dimensions = 0;
-    for (++r; r != records.end() && r->id != kEof; ++r) dimensions += r->id == kDimensions;
-    if (dimensions > 1 || (dimensions == 0 && !last)) return false;
-  }
-  return true;
-}
-
-struct FreeXlHandle {
-  const void* h = nullptr;
-  ~FreeXlHandle() {
-    if (h) freexl_close(h);
-  }
-};
-
-std::string FreeXlCellText(const FreeXL_CellValue& v) {
-  switch (v.type) {
-    case FREEXL_CELL_INT:
-      return std::to_string(v.value.int_value);
-    case FREEXL_CELL_DOUBLE:
-      return GeneralNumberText(v.value.double_value);
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME:
-      return v.value.text_value ? std::string(v.value.text_value) : std::string();
-    default:
-      return {};
-  }
+  const gsf_off_t size = gsf_input_size(stream.get());
+  if (size < 0 || static_cast<std::uint64_t>(size) > kMaxXlsBytes) return std::nullopt;
+  Bytes bytes(static_cast<std::size_t>(size));
+  if (size > 0 && !gsf_input_read(stream.get(), static_cast<std::size_t>(size), bytes.data())) return std::nullopt;
+  if (gsfComplained) return std::nullopt;
+  return bytes;
 }
 
 }  // namespace
+
+SheetTexts ReadBiff8Workbook(ByteView stream) {
+  try {
+    return Biff8Reader(stream).Read();
+  } catch (const Damaged&) {
+    throw ExchangeError("文件已损坏或不完整");
+  }
+}
 
 SheetTexts ReadXlsFile(const std::filesystem::path& file) {
   const std::string name = PathText(file);
@@ -462,34 +733,21 @@ SheetTexts ReadXlsFile(const std::filesystem::path& file) {
     throw ExchangeError(std::string("无法读取Excel文件：") + e.what());
   }
   if (bytes.size() > kMaxXlsBytes) throw refuse("文件太大");
-  const std::optional<WorkbookStream> stream = ReadWorkbookStream(bytes);
-  if (!stream || !SheetDimensionsAreSound(stream->bytes)) throw refuse("文件已损坏或不完整");
-  std::optional<ScratchFolder> scratch;
+  std::optional<Bytes> stream;
   try {
-    scratch.emplace();
-    WriteFileSafely(*scratch / "workbook.xls", CompoundFile(stream->bytes, stream->name));
-  } catch (const DataFileError& e) {
+    stream = ReadWorkbookStream(bytes);
+  } catch (const ExchangeError& e) {
     throw refuse(e.what());
   }
-  FreeXlHandle x;
-  const int rc = freexl_open((*scratch / "workbook.xls").string().c_str(), &x.h);
-  if (rc != FREEXL_OK || !x.h) throw refuse(FreeXlReason(rc));
-  unsigned int sheets = 0;
-  if (freexl_get_info(x.h, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
-    throw refuse("没有工作表");
-  unsigned int rows = 0;
-  unsigned short cols = 0;
-  if (freexl_select_active_worksheet(x.h, 0) != FREEXL_OK ||
-      freexl_worksheet_dimensions(x.h, &rows, &cols) != FREEXL_OK)
-    throw refuse("第一个工作表已损坏");
-  SheetTexts t;
-  t.Resize(rows, cols);
-  for (unsigned r = 0; r < rows; ++r)
-    for (unsigned short c = 0; c < cols; ++c) {
-      FreeXL_CellValue v{};
-      if (freexl_get_cell_value(x.h, r, c, &v) == FREEXL_OK) t.At(c, r) = FreeXlCellText(v);
-    }
-  return t;
+  if (!stream) throw refuse("文件已损坏或不完整");
+  bytes = Bytes();  // the file's bytes are not needed beside the stream's
+  try {
+    return ReadBiff8Workbook(*stream);
+  } catch (const SheetTooLarge&) {
+    throw;
+  } catch (const ExchangeError& e) {
+    throw refuse(e.what());
+  }
 }
 
 }  // namespace corvane

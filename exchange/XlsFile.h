@@ -1,6 +1,7 @@
 #pragma once
 // Excel 97-2003 workbooks (.xls, BIFF8): written as our own BIFF8 records in
-// the "Workbook" stream of an OLE2 compound file (libgsf), read with FreeXL.
+// the "Workbook" stream of an OLE2 compound file (libgsf), and read from it
+// with our own BIFF8 cell reader.
 
 #include <filesystem>
 
@@ -17,6 +18,11 @@ namespace corvane {
 /// ExchangeError when the sheet does not fit the format (65,536 rows, 256
 /// columns) or the container cannot be built.
 [[nodiscard]] Bytes BuildXlsFile(const Worksheet& sheet);
+
+/// The first worksheet of a BIFF8 workbook stream, each cell as the sheet
+/// shows it (see SheetTexts). Throws ExchangeError with the reason (damaged,
+/// password, not BIFF8, past the sheet limits).
+[[nodiscard]] SheetTexts ReadBiff8Workbook(ByteView stream);
 
 /// The first worksheet of a .xls file. Throws ExchangeError for a file that
 /// is missing, not an Excel 97-2003 workbook, damaged or truncated.

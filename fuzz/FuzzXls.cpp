@@ -1,5 +1,5 @@
-// The .xls reader (FreeXL, which opens files by name only) on the input as a
-// file, then the import of generals from the sheet it gives.
+// The .xls reader (the compound file, then the BIFF8 records) on the input
+// as a file, then the import of generals from the sheet it gives.
 #include <cstddef>
 #include <cstdint>
 #include <exception>

@@ -9,7 +9,7 @@ packages=(
   libicu-dev zlib1g-dev libsimpleini-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-wqy-microhei
-  libfreexl-dev libgsf-1-dev libxlsxwriter-dev libminizip-dev
+  libgsf-1-dev libxlsxwriter-dev libminizip-dev
   libreoffice-calc-nogui
 )
 

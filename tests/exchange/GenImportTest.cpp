@@ -240,13 +240,17 @@ TEST(GenImport, TargetFilling) {
 
 TEST(GenImport, SheetsWithoutDataOrWithOneColumnGiveNoList) {
   SheetTexts t;
-  t.Resize(1, 5);
+  t.SetText(4, 0, "统率");  // header only
+  t.Finish();
   EXPECT_FALSE(SheetToImportList(t));
-  t.Resize(5, 1);
-  EXPECT_FALSE(SheetToImportList(t));
-  t.Resize(3, 2);
-  t.At(0, 0) = "编号";
-  t.At(0, 2) = "4";
+  SheetTexts oneColumn;
+  oneColumn.SetText(0, 4, "4");
+  oneColumn.Finish();
+  EXPECT_FALSE(SheetToImportList(oneColumn));
+  t.SetText(0, 0, "编号");
+  t.SetText(0, 2, "4");
+  t.SetText(1, 1, "x");
+  t.Finish();
   const auto l = SheetToImportList(t);
   ASSERT_TRUE(l);
   EXPECT_EQ(l->rows.size(), 1u);  // a row with an empty first cell is skipped
@@ -346,6 +350,98 @@ std::string RoundTripName(const ::testing::TestParamInfo<std::pair<std::uint32_t
   return std::string(kind) + "_" + info.param.second;
 }
 
+// With the default special-skill table the ids 100 to 114 are all named
+// "保留": each comes back as the id it was, every 特技 and 功阶 slot holding
+// every id from 0 to 1023 in turn, through both file formats.
+class SkillRoundTrip : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SkillRoundTrip, EverySpecialSkillAndRankIdComesBack) {
+#ifdef CORVANE_NO_SPREADSHEETS
+  GTEST_SKIP() << "built without the spreadsheet libraries";
+#endif
+  TempDir dir;
+  const NameSources names = DefaultNameSources(CodePages{950, 936});
+  ASSERT_EQ(names.SEffects[100].Name, names.SEffects[114].Name);  // the table repeats a name
+  auto m = Demo(kKindScenario);
+  const auto slotOf = [](std::size_t general, unsigned slot) { return (general * 7 + slot) % 1024; };
+  for (std::size_t i = 0; i < m->Lq7General.size(); ++i) {
+    TLq7General& g = m->Lq7General[i];
+    SetSpecialSkill(g, static_cast<unsigned>(slotOf(i, 0)));
+    const auto v = [&](unsigned k) { return static_cast<std::uint16_t>(slotOf(i, k)); };
+    g.lpGJ1 = v(1);
+    g.lpGJ2 = v(2);
+    g.lpGJ3 = v(3);
+    g.lpGJ4 = v(4);
+    g.lpGJ5 = v(5);
+    g.lpGJ6 = v(6);
+  }
+  const auto file = dir / (std::string("skills.") + GetParam());
+  SaveWorkbook(ExportGenerals(*m, names), file);
+  auto list = SheetToImportList(ReadWorkbook(file));
+  ASSERT_TRUE(list);
+  SameAsListIds(*list);
+  for (ImportRow& r : list->rows) r.ticked = true;
+  auto after = std::make_unique<DataModel>(*m);
+  EXPECT_EQ(ImportGenerals(*list, ImportOptions::All(), *after, names).imported, 850);
+  int wrong = 0;
+  for (std::size_t i = 0; i < m->Lq7General.size(); ++i) {
+    const TLq7General& a = m->Lq7General[i];
+    const TLq7General& b = after->Lq7General[i];
+    // (b2's other bits are 舌战话题's, whose byte shows as a number when
+    // the skill's high bits are set, and comes back by that column's rule.)
+    EXPECT_EQ(SpecialSkillOf(b), slotOf(i, 0)) << "general " << i;
+    const std::array<std::uint16_t, 6> x{a.lpGJ1, a.lpGJ2, a.lpGJ3, a.lpGJ4, a.lpGJ5, a.lpGJ6};
+    const std::array<std::uint16_t, 6> y{b.lpGJ1, b.lpGJ2, b.lpGJ3, b.lpGJ4, b.lpGJ5, b.lpGJ6};
+    wrong += x != y;
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFormats, SkillRoundTrip, ::testing::Values("xls", "xlsx"));
+
+// A name-table cell that shows the stored code's name keeps the code even
+// where the table repeats the name; a changed name takes the first match; the
+// same for 特技 after "舌战话题" rewrote b2.
+TEST(GenImport, ANameShownForTheStoredCodeKeepsIt) {
+  NameSources names = TestNames();
+  names.SEffects[7].Name = names.SEffects[3].Name;  // 3 and 7 share a name
+  const std::string shared = names.SEffects[3].Name;
+  auto m = BlankModel(0);
+  TLq7General& g = m->Lq7General[3];
+  SetSpecialSkill(g, 7);
+  g.lpGJ2 = 7;
+  g.lpGJ3 = 7;
+  ImportList l = OneRow({"特技", "舌战话题", "功阶2", "功阶3"}, {shared, "", shared, names.SEffects[5].Name});
+  (void)GetLstToSec(l, ImportOptions::All(), ImportTarget<TLq7General>{m->Lq7General, 849, {}}, names);
+  EXPECT_EQ(SpecialSkillOf(g), 7u);
+  EXPECT_EQ(+g.lpGJ2, 7);
+  EXPECT_EQ(+g.lpGJ3, 5);  // changed
+  ImportList changed = OneRow({"功阶2"}, {shared});
+  g.lpGJ2 = 9;
+  (void)GetLstToSec(changed, ImportOptions::All(), ImportTarget<TLq7General>{m->Lq7General, 849, {}}, names);
+  EXPECT_EQ(+g.lpGJ2, 3);  // a name that is not the stored one: the first match
+}
+
+// The command line's same ids follow the column captioned 编号, wherever it
+// stands; a sheet without one gives no targets.
+TEST(GenImport, SameIdColumnFollowsTheIdCaption) {
+  ImportList l;
+  l.captions = {"统率", "编号"};
+  ImportRow r;
+  r.cells = {"5", "0"};
+  l.rows.push_back(r);
+  ASSERT_TRUE(SameAsIdColumn(l));
+  EXPECT_EQ(l.rows[0].target, "0");
+  l.captions = {"统率", "編號"};
+  l.rows[0].target.clear();
+  ASSERT_TRUE(SameAsIdColumn(l));
+  EXPECT_EQ(l.rows[0].target, "0");
+  l.captions = {"统率", "武力"};
+  l.rows[0].target = "x";
+  EXPECT_FALSE(SameAsIdColumn(l));
+  EXPECT_EQ(l.rows[0].target, "x");
+}
+
 INSTANTIATE_TEST_SUITE_P(EachKind, RoundTrip,
                          ::testing::Values(std::pair{kKindScenario, "xls"}, std::pair{kKindSave, "xls"},
                                            std::pair{kKindNewGeneral, "xls"}, std::pair{kKindScenario, "xlsx"},
@@ -369,7 +465,7 @@ TEST(GenImportLimits, A65536RowSheetAndA100000CharacterCell) {
   for (std::size_t r = 1; r < 65536; ++r) s.SetNumber(0, r, static_cast<double>(r - 1));
   const std::string huge(100000, 'x');
   s.SetText(1, 1, huge);
-  SaveWorkbook(s, dir / "big.xls");  // the cell is cut to the 4,110 characters of one record
+  SaveWorkbook(s, dir / "big.xls");  // the cell is cut to the 32,767 characters a BIFF8 string holds
   EXPECT_THROW(SaveWorkbook(s, dir / "big.xlsx"), ExchangeError);  // the library refuses it
   EXPECT_FALSE(std::filesystem::exists(dir / "big.xlsx"));
   s.SetText(1, 1, std::string(32767, 'x'));
@@ -388,7 +484,8 @@ TEST(GenImportLimits, A65536RowSheetAndA100000CharacterCell) {
     EXPECT_EQ(r.namesCut, 1);
     EXPECT_EQ(DecodeGameField(m->Lq7General[0].Name, 3, kCp), "xxxx");
   }
-  EXPECT_EQ(ReadWorkbook(dir / "big.xls").At(1, 1), std::string(4110, 'x'));
+  // Both read the cell cut to 1,024 characters and marked as cut.
+  for (const char* f : {"big.xls", "big.xlsx"}) EXPECT_EQ(ReadWorkbook(dir / f).At(1, 1), std::string(1024, 'x') + "\u2026") << f;
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <cstring>
+#include <tuple>
 
 #include "exchange/GenExport.h"
 #include "exchange/GenImport.h"
@@ -123,6 +125,24 @@ TEST(LibreOfficePeer, ReadsOurXlsAndXlsxCellForCell) {
   }
 }
 
+// Texts longer than one record go on in CONTINUE records of our shared
+// string table (the characters split between UTF-16 units); the peer reads
+// every character back.
+TEST(LibreOfficePeer, ReadsOurLongTextsWhole) {
+  TempDir dir;
+  std::string cjk;
+  for (int i = 0; i < 20000; ++i) cjk += i % 2 ? "中" : "文";
+  const std::vector<std::string> texts{std::string(20000, 'L'), cjk, std::string(4111, 'a') + "尾", "短"};
+  Worksheet s;
+  for (std::size_t k = 0; k < texts.size(); ++k) s.SetText(k, 0, texts[k]);
+  SaveWorkbook(s, dir / "long.xls");
+  Convert(dir, kCsvOut, {dir / "long.xls"});
+  const auto rows = ReadCsv(dir / "long.csv");
+  ASSERT_EQ(rows.size(), 1u);
+  ASSERT_EQ(rows[0].size(), texts.size());
+  for (std::size_t k = 0; k < texts.size(); ++k) EXPECT_TRUE(rows[0][k].text == texts[k]) << "column " << k;
+}
+
 TEST(LibreOfficePeer, ItsXlsxAndXlsImportIntoTheRightFields) {
   TempDir dir;
   {
@@ -158,6 +178,77 @@ TEST(LibreOfficePeer, ItsXlsxAndXlsImportIntoTheRightFields) {
     EXPECT_EQ(+b.Debut, 190);
     EXPECT_EQ(+m->Lq7General[1].Father, 3);  // untouched
   }
+}
+
+// A sheet as people edit one: formulas (a number, a division by zero), a
+// date, booleans (which LibreOffice writes to .xls as the formulas TRUE() and
+// FALSE() with the format "TRUE";"TRUE";"FALSE") and texts of 9,000 and
+// 20,000 characters, which run over several CONTINUE records in the .xls.
+// LibreOffice computes the formulas and writes both formats; each cell reads
+// as the sheet shows it, the same from both, and imports to the same bytes.
+// (LibreOffice 7.4 writes no cached text for a text formula to .xls, only the
+// number 0, so the text formulas of column 9 are compared in the .xlsx only;
+// the .xls reader's FORMULA + STRING is tested on records written byte by byte.)
+TEST(LibreOfficePeer, FormulasDatesBooleansAndLongTextsReadTheSameFromXlsAndXlsx) {
+  TempDir dir;
+  {
+    std::ofstream csv(dir / "edited.csv", std::ios::binary);
+    csv << "编号,统率,性别,姓,登场年,忠诚,武力,名,字,备注\n"
+           "0,=40+2,女,甲,2024-01-02,TRUE,=1/0,"
+        << std::string(20000, 'L') << "," << std::string(9000, 'W') << ",\"=IF(1=1;\"\"女\"\";\"\"男\"\")\"\n"
+        << "1,5,男,乙,1990-12-31 06:00:00,FALSE,7," << std::string(20000, 'L') << "中,"
+        << "\"" << [] {
+             std::string s;
+             for (int i = 0; i < 20000; ++i) s += "中";
+             return s;
+           }() << "\",\"=\"\"甲\"\"\"\n";
+  }
+  // Formulas evaluated, dates and booleans recognised.
+  const std::string in = "CSV:44,34,76,1,,0,false,true,false,false,false,-1,true";
+  Convert(dir, "xlsx", {dir / "edited.csv"}, in);
+  Convert(dir, "xls:MS Excel 97", {dir / "edited.csv"}, in);
+  const SheetTexts x = ReadWorkbook(dir / "edited.xls");
+  const SheetTexts xx = ReadWorkbook(dir / "edited.xlsx");
+  const std::string longL = std::string(1024, 'L') + "\u2026";
+  std::string longZhong;
+  for (int i = 0; i < 1024; ++i) longZhong += "中";
+  const std::vector<std::tuple<int, int, std::string>> shown{
+      {1, 1, "42"}, {2, 1, "女"}, {3, 1, "甲"}, {4, 1, "2024-01-02"}, {5, 1, "TRUE"}, {6, 1, ""},
+      {7, 1, longL}, {8, 1, std::string(1024, 'W') + "\u2026"},
+      {4, 2, "1990-12-31 06:00:00"}, {5, 2, "FALSE"}, {7, 2, longL}, {8, 2, longZhong + "\u2026"}};
+  for (const SheetTexts* t : {&x, &xx}) {
+    SCOPED_TRACE(t == &x ? "xls" : "xlsx");
+    ASSERT_EQ(t->rowCount, 3u);
+    ASSERT_EQ(t->colCount, 10u);
+    for (const auto& [col, row, text] : shown) EXPECT_EQ(t->At(col, row), text) << col << "," << row;
+  }
+  EXPECT_EQ(xx.At(9, 1), "女");
+  EXPECT_EQ(xx.At(9, 2), "甲");
+  for (std::size_t r = 0; r < 3; ++r)
+    for (std::size_t c = 0; c < 9; ++c) EXPECT_EQ(x.At(c, r), xx.At(c, r)) << c << "," << r;
+
+  std::vector<std::unique_ptr<DataModel>> models;
+  for (const char* file : {"edited.xls", "edited.xlsx"}) {
+    auto m = BlankModel(0);
+    m->Lq7General[0].GovernV = 11;
+    m->Lq7General[0].ForceV = 33;  // 武力: the error value is an empty cell, which keeps the field
+    auto list = SheetToImportList(ReadWorkbook(dir / file));
+    ASSERT_TRUE(list);
+    SameAsListIds(*list);
+    for (ImportRow& r : list->rows) r.ticked = true;
+    EXPECT_EQ(ImportGenerals(*list, ImportOptions::All(), *m, TestNames()).imported, 2);
+    const TLq7General& g = m->Lq7General[0];
+    EXPECT_EQ(+g.GovernV, 42);
+    EXPECT_EQ(+g.Sex, 1);
+    EXPECT_EQ(DecodeGameField(g.SurName, 3, kCp), "甲");
+    EXPECT_EQ(+g.Debut, -1);    // a date is not a whole number: the default
+    EXPECT_EQ(+g.Loyal, 255);  // nor is TRUE
+    EXPECT_EQ(+g.ForceV, 33);
+    models.push_back(std::move(m));
+  }
+  EXPECT_EQ(std::memcmp(models[0]->Lq7General.data(), models[1]->Lq7General.data(),
+                        sizeof(TLq7General) * models[0]->Lq7General.size()),
+            0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <tuple>
 
 #include "core/FileIo.h"
 #include "exchange/ExchangeError.h"
@@ -78,9 +79,10 @@ TEST(Biff8, RecordsOfASmallSheet) {
   EXPECT_EQ(it->data, (Bytes{2, 0, 0, 0, 15, 0, 0, 0, 0, 0, 0, 0, 0x14, 0xC0}));
 }
 
-TEST(Biff8, LongTextsStartNewContinueRecordsAndAreCutToOneRecord) {
+TEST(Biff8, LongTextsStartNewContinueRecordsOrGoOnInThem) {
   // 3000 characters fit the record begun; the next 3000 start a CONTINUE
-  // record; 5000 are cut to the 4110 that fill one record, which starts another.
+  // record; 5000 fit no record: 1109 fill the one begun, the other 3891 go on
+  // in the next after an option byte of their own.
   Worksheet s;
   s.SetText(0, 0, std::string(3000, 'a'));
   s.SetText(1, 0, std::string(3000, 'b'));
@@ -93,27 +95,29 @@ TEST(Biff8, LongTextsStartNewContinueRecordsAndAreCutToOneRecord) {
       sizes.push_back(r.data.size());
       starts.emplace_back(r.data.begin(), r.data.begin() + 3);
     }
-  EXPECT_EQ(sizes, (std::vector<std::size_t>{8 + 6003, 6003, 8223}));
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{8 + 6003, 6003 + 3 + 2 * 1109, 1 + 2 * 3891}));
   ASSERT_EQ(starts.size(), 3u);
   EXPECT_EQ(starts[1], (Bytes{0xB8, 0x0B, 1}));  // 3000 characters, UTF-16
-  EXPECT_EQ(starts[2], (Bytes{0x0E, 0x10, 1}));  // 4110 characters
+  EXPECT_EQ(starts[2], (Bytes{1, 'c', 0}));      // UTF-16 again, then the characters
 }
 
 TEST(XlsFile, ReadsBackWhatItWrote) {
   TempDir dir;
   Worksheet s = SmallSheet();
-  s.SetText(3, 3, std::string(4000, 'x') + "尾");  // a record of its own
+  s.SetText(3, 3, std::string(1000, 'x') + "尾");    // a record of its own
+  s.SetText(4, 3, std::string(20000, 'L'));          // over three CONTINUE records
   SaveWorkbook(s, dir / "a.xls");
   const SheetTexts t = ReadWorkbook(dir / "a.xls");
   ASSERT_EQ(t.rowCount, 4u);
-  ASSERT_EQ(t.colCount, 4u);
+  ASSERT_EQ(t.colCount, 5u);
   EXPECT_EQ(t.At(0, 0), "编号");
   EXPECT_EQ(t.At(1, 1), "张飞");
   EXPECT_EQ(t.At(0, 1), "0");
   EXPECT_EQ(t.At(0, 2), "-5");
   EXPECT_EQ(t.At(2, 2), "2.5");
   EXPECT_EQ(t.At(2, 1), "");
-  EXPECT_EQ(t.At(3, 3), std::string(4000, 'x') + "尾");
+  EXPECT_EQ(t.At(3, 3), std::string(1000, 'x') + "尾");
+  EXPECT_EQ(t.At(4, 3), std::string(1024, 'L') + "\u2026");  // cut to what a field can use, and marked
 }
 
 TEST(XlsxFile, ReadsBackWhatItWrote) {
@@ -212,6 +216,22 @@ TEST(WorkbookFile, BadFilesGiveAClearError) {
     } catch (const ExchangeError& e) {
       EXPECT_STRNE(e.what(), "") << f;
     }
+  }
+}
+
+// A compound file cut anywhere is refused with our message, and nothing of
+// libgsf's own complaints (its assertions log criticals) reaches standard error.
+TEST(XlsFile, ACutFileIsRefusedWithoutLibraryNoise) {
+  TempDir dir;
+  Worksheet s = SmallSheet();
+  for (std::size_t r = 3; r < 400; ++r) s.SetText(1, r, "第" + std::to_string(r) + "行");
+  SaveWorkbook(s, dir / "whole.xls");
+  const Bytes whole = ReadFileBytes(dir / "whole.xls", 1 << 20);
+  for (std::size_t n = 512; n < whole.size(); n += 1536) {
+    WriteFileSafely(dir / "cut.xls", Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n)));
+    ::testing::internal::CaptureStderr();
+    EXPECT_THROW((void)ReadXlsFile(dir / "cut.xls"), ExchangeError) << n;
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << n;
   }
 }
 
@@ -390,20 +410,15 @@ struct SheetCase {
 };
 class XlsSheetCase : public ::testing::TestWithParam<SheetCase> {};
 
-// FreeXL sizes each sheet's cell array by the sheet's DIMENSIONS record; for
-// a sheet without one it sizes the array of the sheet it read last instead.
-// So a sheet without DIMENSIONS before another, a second DIMENSIONS too large
-// to allocate, or two sheets at one offset would have it use an array of
-// another size: they are refused as damaged.
-TEST_P(XlsSheetCase, IsRefusedAsDamaged) {
+// The first worksheet is read from its BOF to its EOF; DIMENSIONS records
+// (which may be missing, repeated or wrong) size nothing.
+TEST_P(XlsSheetCase, TheFirstSheetIsReadWhateverItsDimensionsSay) {
   TempDir dir;
   WriteFileSafely(dir / "w.xls", CompoundFileOf(GetParam().stream));
-  try {
-    (void)ReadXlsFile(dir / "w.xls");
-    ADD_FAILURE() << "read it";
-  } catch (const ExchangeError& e) {
-    EXPECT_NE(std::string(e.what()).find("文件已损坏或不完整"), std::string::npos) << e.what();
-  }
+  const SheetTexts t = ReadXlsFile(dir / "w.xls");
+  ASSERT_EQ(t.rowCount, 1u);
+  ASSERT_EQ(t.colCount, 1u);
+  EXPECT_EQ(t.At(0, 0), "42");
 }
 
 const Bytes kOne = Dimensions(1, 1);
@@ -413,23 +428,219 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SheetCase{"NoDimensionsBeforeAnotherSheet", Workbook({{}, {kOne}})},
                       SheetCase{"TwoSheetsWithoutDimensions", Workbook({{}, {}})},
                       SheetCase{"SecondDimensionsTooLarge", Workbook({{kOne, Dimensions(0x0A010000, 768)}})},
+                      SheetCase{"DimensionsOf65536By256", Workbook({{Dimensions(65536, 256)}})},
                       SheetCase{"TwoDimensions", Workbook({{kOne, kOne}})},
-                      SheetCase{"TwoSheetsAtOneOffset", Workbook({{kOne}}, 1)}),
+                      SheetCase{"TwoSheetsAtOneOffset", Workbook({{kOne}}, 1)},
+                      SheetCase{"OneDimensions", Workbook({{kOne}})},
+                      SheetCase{"NoDimensions", Workbook({{}})},
+                      SheetCase{"TwoSheets", Workbook({{kOne}, {kOne}})},
+                      SheetCase{"LastWithoutDimensions", Workbook({{kOne}, {}})}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// What FreeXL reads right is read: one DIMENSIONS in every sheet, or none in
-// the last sheet (it then takes the sheet's size from its cells).
-TEST(XlsFile, SheetsWithOneDimensionsOrTheLastWithoutAreRead) {
-  for (const auto& sheets : {std::vector<std::vector<Bytes>>{{kOne}}, {{}}, {{kOne}, {kOne}}, {{kOne}, {}}}) {
-    SCOPED_TRACE(sheets.size());
-    TempDir dir;
-    WriteFileSafely(dir / "w.xls", CompoundFileOf(Workbook(sheets)));
-    const SheetTexts t = ReadXlsFile(dir / "w.xls");
-    ASSERT_EQ(t.rowCount, 1u);
-    ASSERT_EQ(t.colCount, 1u);
-    EXPECT_EQ(t.At(0, 0), "42");
+// ---- the BIFF8 reader on workbook streams written byte by byte ----
+
+Bytes Cell(std::uint16_t row, std::uint16_t col, std::uint16_t xf, const Bytes& rest) {
+  Bytes d;
+  Le(d, row, 2);
+  Le(d, col, 2);
+  Le(d, xf, 2);
+  d.insert(d.end(), rest.begin(), rest.end());
+  return d;
+}
+
+Bytes F64(double v) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &v, 8);
+  Bytes d;
+  Le(d, bits, 8);
+  return d;
+}
+
+// FORMULA with an 8-byte cached result, no flags, no cache id and the formula
+// "1" (tInt 1), as a spreadsheet writes one.
+Bytes Formula(std::uint16_t row, std::uint16_t col, std::uint16_t xf, const Bytes& result) {
+  Bytes rest = result;
+  Le(rest, 0, 2);
+  Le(rest, 0, 4);
+  rest.insert(rest.end(), {3, 0, 0x1E, 1, 0});
+  return Cell(row, col, xf, rest);
+}
+
+struct Rec {
+  std::uint16_t id;
+  Bytes data;
+};
+
+// BOF, BOUNDSHEET for the one worksheet, the globals' records, EOF; then the
+// worksheet: BOF, its records, EOF (unless `sheetEof` is false).
+Bytes Stream(const std::vector<Rec>& globals, const std::vector<Rec>& sheet, bool sheetEof = true) {
+  Bytes s;
+  Biff(s, 0x0809, BofData(0x0005));
+  const std::size_t offsetAt = s.size() + 4;
+  Biff(s, 0x0085, {0, 0, 0, 0, 0, 0, 1, 0, 'S'});
+  for (const Rec& r : globals) Biff(s, r.id, r.data);
+  Biff(s, 0x000A, {});
+  const std::size_t at = s.size();
+  for (int k = 0; k < 4; ++k) s[offsetAt + k] = static_cast<std::uint8_t>(at >> (8 * k));
+  Biff(s, 0x0809, BofData(0x0010));
+  for (const Rec& r : sheet) Biff(s, r.id, r.data);
+  if (sheetEof) Biff(s, 0x000A, {});
+  return s;
+}
+
+Bytes Xf(std::uint16_t format) {
+  Bytes d;
+  Le(d, 0, 2);  // font
+  Le(d, format, 2);
+  d.resize(20, 0);
+  return d;
+}
+
+const std::vector<Rec> kNoGlobals;
+
+struct ReadCase {
+  const char* name;
+  Bytes stream;
+  std::vector<std::tuple<int, int, std::string>> cells;  ///< column, row, text
+};
+class Biff8ReadCase : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(Biff8ReadCase, GivesTheCellsAsShown) {
+  const SheetTexts t = ReadBiff8Workbook(GetParam().stream);
+  std::size_t shown = 0;
+  for (const auto& [col, row, text] : GetParam().cells) {
+    EXPECT_EQ(t.At(col, row), text) << col << "," << row;
+    shown += !text.empty();
+  }
+  EXPECT_EQ(t.cells.size(), shown);  // nothing else holds a text
+}
+
+// Shared strings: "ab" compressed, then "中文" as UTF-16 after a CONTINUE
+// record's option byte; the other way round; a rich string with a phonetic
+// block whose runs cross into a CONTINUE record, followed by a plain one.
+const std::vector<Rec> kSwitchSst{
+    {0x00FC, {1, 0, 0, 0, 1, 0, 0, 0, 4, 0, 0x00, 'a', 'b'}},
+    {0x003C, {0x01, 0x2D, 0x4E, 0x87, 0x65}},
+};
+const std::vector<Rec> kSwitchBackSst{
+    {0x00FC, {1, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0x01, 0x2D, 0x4E}},
+    {0x003C, {0x00, 'x', 'y'}},
+};
+const std::vector<Rec> kRichSst{
+    {0x00FC, {2, 0, 0, 0, 2, 0, 0, 0,
+              2, 0, 0x0D, 1, 0, 6, 0, 0, 0, 0x32, 0x75, 0x59, 0x4E,  // "甲乙": 1 run, 6 phonetic bytes
+              0, 0, 1}},                                               // the run begins
+    {0x003C, {0, 9, 9, 9, 9, 9, 9,                                     // the run ends; the phonetic block
+              1, 0, 0, 'z'}},                                          // "z"
+};
+Bytes LabelSst(std::uint16_t row, std::uint16_t col, std::uint32_t i) {
+  Bytes d;
+  Le(d, i, 4);
+  return Cell(row, col, 0, d);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, Biff8ReadCase,
+    ::testing::Values(
+        ReadCase{"CompressedThenUtf16AtAContinue", Stream(kSwitchSst, {{0x00FD, LabelSst(0, 0, 0)}}), {{0, 0, "ab中文"}}},
+        ReadCase{"Utf16ThenCompressedAtAContinue", Stream(kSwitchBackSst, {{0x00FD, LabelSst(0, 0, 0)}}), {{0, 0, "中xy"}}},
+        ReadCase{"RichRunsAndPhoneticsSkipped",
+                 Stream(kRichSst, {{0x00FD, LabelSst(0, 0, 0)}, {0x00FD, LabelSst(1, 0, 1)}}),
+                 {{0, 0, "甲乙"}, {0, 1, "z"}}},
+        ReadCase{"RkIntegerHundredthsAndFloat",
+                 Stream(kNoGlobals, {{0x027E, Cell(0, 0, 0, {0xAA, 0, 0, 0})},           // 42
+                                     {0x027E, Cell(0, 1, 0, {0x4B, 0x13, 0, 0})},         // 1234 / 100
+                                     {0x027E, Cell(0, 2, 0, {0, 0, 0xF8, 0x3F})},         // 1.5
+                                     {0x027E, Cell(0, 3, 0, {0xFE, 0xFF, 0xFF, 0xFF})}}), // -1
+                 {{0, 0, "42"}, {1, 0, "12.34"}, {2, 0, "1.5"}, {3, 0, "-1"}}},
+        ReadCase{"MulRk",
+                 Stream(kNoGlobals, {{0x00BD, {2, 0, 1, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0, 0x0E, 0, 0, 0, 2, 0}}}),
+                 {{1, 2, "2"}, {2, 2, "3"}}},
+        ReadCase{"FormulaResults",
+                 Stream(kNoGlobals,
+                        {{0x0006, Formula(0, 0, 0, F64(42))},
+                         {0x0006, Formula(0, 1, 0, {0, 0, 0, 0, 0, 0, 0xFF, 0xFF})},  // a text: in STRING
+                         {0x04BC, {0, 0, 0, 0, 0, 0, 0, 0}},                          // a shared formula between
+                         {0x0207, {1, 0, 1, 0x73, 0x59}},                             // "女"
+                         {0x0006, Formula(0, 2, 0, {1, 0, 1, 0, 0, 0, 0xFF, 0xFF})},  // TRUE
+                         {0x0006, Formula(0, 3, 0, {1, 0, 0, 0, 0, 0, 0xFF, 0xFF})},  // FALSE
+                         {0x0006, Formula(0, 4, 0, {2, 0, 7, 0, 0, 0, 0xFF, 0xFF})},  // #DIV/0!
+                         {0x0006, Formula(0, 5, 0, {3, 0, 0, 0, 0, 0, 0xFF, 0xFF})},  // an empty text
+                         {0x0006, Formula(0, 6, 0, {0, 0, 0, 0, 0, 0, 0xFF, 0xFF})},  // a text whose STRING is missing
+                         {0x0203, Cell(1, 0, 0, F64(7))}}),
+                 {{0, 0, "42"}, {1, 0, "女"}, {2, 0, "TRUE"}, {3, 0, "FALSE"}, {4, 0, ""}, {5, 0, ""}, {6, 0, ""},
+                  {0, 1, "7"}}},
+        ReadCase{"BoolErrLabelAndBlanks",
+                 Stream(kNoGlobals, {{0x0205, Cell(0, 0, 0, {1, 0})},
+                                     {0x0205, Cell(0, 1, 0, {0, 0})},
+                                     {0x0205, Cell(0, 2, 0, {0x2A, 1})},  // #N/A
+                                     {0x0204, Cell(0, 3, 0, {2, 0, 0, 'h', 'i'})},
+                                     {0x0201, Cell(0, 4, 0, {})},
+                                     {0x00BE, {0, 0, 5, 0, 0, 0, 0, 0, 6, 0}}}),
+                 {{0, 0, "TRUE"}, {1, 0, "FALSE"}, {2, 0, ""}, {3, 0, "hi"}, {4, 0, ""}, {5, 0, ""}}},
+        ReadCase{"DatesByTheirFormat",
+                 Stream({{0x041E, {0xA4, 0, 10, 0, 0, 'y', 'y', 'y', 'y', '-', 'm', 'm', '-', 'd', 'd'}},
+                         {0x041E, {0xA5, 0, 4, 0, 0, '0', '.', '0', '0'}},
+                         {0x041E, {0xA6, 0, 7, 0, 0, '"', 'd', '"', '0', '.', '0', '0'}},
+                         {0x00E0, Xf(0)}, {0x00E0, Xf(14)}, {0x00E0, Xf(0xA4)}, {0x00E0, Xf(0xA5)},
+                         {0x00E0, Xf(0xA6)}, {0x00E0, Xf(31)}, {0x00E0, Xf(21)}},
+                        {{0x0203, Cell(0, 0, 0, F64(45293))},
+                         {0x0203, Cell(0, 1, 1, F64(45293))},
+                         {0x0203, Cell(0, 2, 2, F64(45293.5))},
+                         {0x0203, Cell(0, 3, 3, F64(45293))},
+                         {0x0203, Cell(0, 4, 4, F64(45293))},
+                         {0x0203, Cell(0, 5, 5, F64(60))},
+                         {0x0203, Cell(0, 6, 6, F64(0.75))},
+                         {0x027E, Cell(0, 7, 1, {0x2A, 0x02, 0, 0})},  // RK 138 -> 1900-05-17
+                         {0x0203, Cell(0, 8, 99, F64(5))}}),           // an XF past the table: General
+                 {{0, 0, "45293"}, {1, 0, "2024-01-02"}, {2, 0, "2024-01-02 12:00:00"}, {3, 0, "45293"},
+                  {4, 0, "45293"}, {5, 0, "1900-02-29"}, {6, 0, "18:00:00"}, {7, 0, "1900-05-17"}, {8, 0, "5"}}},
+        ReadCase{"A1904Workbook",
+                 Stream({{0x0022, {1, 0}}, {0x00E0, Xf(14)}}, {{0x0203, Cell(0, 0, 0, F64(1))}}),
+                 {{0, 0, "1904-01-02"}}},
+        ReadCase{"AChartInsideTheSheet",
+                 Stream(kNoGlobals, {{0x0809, BofData(0x0020)}, {0x0203, Cell(0, 0, 0, F64(1))}, {0x000A, {}},
+                                     {0x0203, Cell(0, 1, 0, F64(2))}}),
+                 {{1, 0, "2"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Damage: every length checked against its record, every index against its
+// table.
+class Biff8DamagedCase : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(Biff8DamagedCase, IsRefusedAsDamaged) {
+  try {
+    (void)ReadBiff8Workbook(GetParam().stream);
+    ADD_FAILURE() << "read it";
+  } catch (const ExchangeError& e) {
+    EXPECT_STREQ(e.what(), "文件已损坏或不完整");
   }
 }
+
+Bytes Cut(Bytes s, std::size_t n) {
+  s.resize(s.size() - n);
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, Biff8DamagedCase,
+    ::testing::Values(
+        ReadCase{"AnIndexPastTheSharedStrings", Stream(kSwitchSst, {{0x00FD, LabelSst(0, 0, 1)}}), {}},
+        ReadCase{"ANumberShorterThanItsFields", Stream(kNoGlobals, {{0x0203, Cell(0, 0, 0, {0, 0, 0, 0})}}), {}},
+        ReadCase{"AStringLongerThanItsRecord",
+                 Stream({{0x00FC, {1, 0, 0, 0, 1, 0, 0, 0, 9, 0, 0, 'a', 'b'}}}, {{0x00FD, LabelSst(0, 0, 0)}}), {}},
+        ReadCase{"PhoneticsPastTheTable",
+                 Stream({{0x00FC, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0x04, 0xFF, 0xFF, 0, 0, 'a'}}}, {}), {}},
+        ReadCase{"ALabelLongerThanItsRecord", Stream(kNoGlobals, {{0x0204, Cell(0, 0, 0, {5, 0, 1, 'a', 0})}}), {}},
+        ReadCase{"AUtf16CharacterSplitBetweenRecords",
+                 Stream({{0x00FC, {1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 1, 0x2D}}, {0x003C, {0x4E, 0, 0}}}, {}), {}},
+        ReadCase{"AMulRkOfAPartValue", Stream(kNoGlobals, {{0x00BD, {0, 0, 0, 0, 0, 0, 0xAA, 0, 0, 0}}}), {}},
+        ReadCase{"ARecordPastTheStream", Cut(Stream(kNoGlobals, {{0x0203, Cell(0, 0, 0, F64(1))}}), 6), {}},
+        ReadCase{"NoEofAfterTheSheet", Stream(kNoGlobals, {{0x0203, Cell(0, 0, 0, F64(1))}}, false), {}},
+        ReadCase{"NoSheetBof", Bytes{0x09, 0x08, 4, 0, 0, 6, 5, 0, 0x85, 0, 8, 0, 0xFF, 0xFF, 0, 0, 0, 0, 1, 0,
+                                     0x0A, 0, 0, 0},
+                 {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace corvane::test

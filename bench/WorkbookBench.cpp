@@ -1,0 +1,310 @@
+// Hostile workbooks and a 1000-general sheet read into the import list, each
+// read in a child process of its own so that its peak memory (getrusage) is
+// its own: a 1 MB .xlsx of a million 16-cell rows, a .xlsx whose 200 cells
+// share one 64 MiB string, a .xlsx with only A1 and P1048576, a .xls whose
+// DIMENSIONS claims 65,536 x 256. Counters: cpu_ms and wall_ms of the read,
+// peak_MB of the child and grown_MB over what it started with (the parent's
+// pages it shares), refused = 1 when the reader refused the workbook.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "core/FileIo.h"
+#include "demo/DemoFiles.h"
+#include "exchange/ExchangeError.h"
+#include "exchange/GenExport.h"
+#include "exchange/GenImport.h"
+#include "exchange/Workbook.h"
+#include "exchange/XlsFile.h"
+
+namespace {
+
+using namespace corvane;
+
+void Put(Bytes& b, std::uint32_t v, int n) {
+  for (int k = 0; k < n; ++k) b.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+}
+
+// A zip archive of deflated entries, each part made by a generator that
+// hands out its text in pieces (a part may inflate to hundreds of MB).
+class ZipBuilder {
+ public:
+  void Add(const std::string& name, const std::function<bool(std::string&)>& next) {
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+    Bytes data;
+    std::uint32_t crc = crc32(0, nullptr, 0);
+    std::uint64_t size = 0;
+    std::string piece;
+    unsigned char out[65536];
+    bool more = true;
+    while (more) {
+      piece.clear();
+      more = next(piece);
+      crc = crc32(crc, reinterpret_cast<const Bytef*>(piece.data()), static_cast<uInt>(piece.size()));
+      size += piece.size();
+      z.next_in = reinterpret_cast<Bytef*>(piece.data());
+      z.avail_in = static_cast<uInt>(piece.size());
+      do {
+        z.next_out = out;
+        z.avail_out = sizeof out;
+        deflate(&z, more ? Z_NO_FLUSH : Z_FINISH);
+        data.insert(data.end(), out, out + (sizeof out - z.avail_out));
+      } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    const auto at = static_cast<std::uint32_t>(file_.size());
+    Header(file_, 0x04034b50, name, crc, data.size(), size, 0);
+    file_.insert(file_.end(), data.begin(), data.end());
+    Header(central_, 0x02014b50, name, crc, data.size(), size, at);
+    ++count_;
+  }
+  Bytes Finish() {
+    Bytes f = file_;
+    const auto at = static_cast<std::uint32_t>(f.size());
+    f.insert(f.end(), central_.begin(), central_.end());
+    Put(f, 0x06054b50, 4);
+    Put(f, 0, 4);
+    Put(f, count_, 2);
+    Put(f, count_, 2);
+    Put(f, static_cast<std::uint32_t>(central_.size()), 4);
+    Put(f, at, 4);
+    Put(f, 0, 2);
+    return f;
+  }
+
+ private:
+  static void Header(Bytes& b, std::uint32_t sig, const std::string& name, std::uint32_t crc, std::uint64_t packed,
+                     std::uint64_t size, std::uint32_t at) {
+    const bool central = sig == 0x02014b50;
+    Put(b, sig, 4);
+    if (central) Put(b, 20, 2);
+    Put(b, 20, 2);
+    Put(b, 0, 2);
+    Put(b, 8, 2);  // deflated
+    Put(b, 0, 4);  // time and date
+    Put(b, crc, 4);
+    Put(b, static_cast<std::uint32_t>(packed), 4);
+    Put(b, static_cast<std::uint32_t>(size), 4);
+    Put(b, static_cast<std::uint32_t>(name.size()), 2);
+    Put(b, 0, 2);
+    if (central) {
+      Put(b, 0, 2);
+      Put(b, 0, 2);
+      Put(b, 0, 2);
+      Put(b, 0, 4);
+      Put(b, at, 4);
+    }
+    b.insert(b.end(), name.begin(), name.end());
+  }
+  Bytes file_, central_;
+  std::uint16_t count_ = 0;
+};
+
+std::function<bool(std::string&)> Once(std::string text) {
+  return [text = std::move(text)](std::string& out) {
+    out = text;
+    return false;
+  };
+}
+
+const char* kWorkbook =
+    "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+    "<sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+const char* kRels =
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\"/></Relationships>";
+const char* kSheetHead = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+const char* kSheetTail = "</sheetData></worksheet>";
+
+Bytes MillionRows() {
+  ZipBuilder z;
+  z.Add("xl/workbook.xml", Once(kWorkbook));
+  z.Add("xl/_rels/workbook.xml.rels", Once(kRels));
+  int row = 0;
+  z.Add("xl/worksheets/sheet1.xml", [&row](std::string& out) {
+    if (row == 0) out = kSheetHead;
+    for (int k = 0; k < 4096 && row < 1000000; ++k, ++row) {
+      out += "<row>";
+      for (int c = 0; c < 16; ++c) out += "<c><v>1</v></c>";
+      out += "</row>";
+    }
+    if (row < 1000000) return true;
+    out += kSheetTail;
+    return false;
+  });
+  return z.Finish();
+}
+
+Bytes SharedHugeString() {
+  ZipBuilder z;
+  z.Add("xl/workbook.xml", Once(kWorkbook));
+  z.Add("xl/_rels/workbook.xml.rels", Once(kRels));
+  std::size_t written = 0;
+  constexpr std::size_t kSize = 64u << 20;
+  z.Add("xl/sharedStrings.xml", [&written](std::string& out) {
+    if (written == 0) out = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>";
+    out.append(1 << 20, 'x');
+    written += 1 << 20;
+    if (written < kSize) return true;
+    out += "</t></si></sst>";
+    return false;
+  });
+  std::string sheet = kSheetHead;
+  for (int r = 1; r <= 10; ++r) {
+    sheet += "<row r=\"" + std::to_string(r) + "\">";
+    for (int c = 0; c < 20; ++c) sheet += "<c t=\"s\"><v>0</v></c>";
+    sheet += "</row>";
+  }
+  z.Add("xl/worksheets/sheet1.xml", Once(sheet + kSheetTail));
+  return z.Finish();
+}
+
+Bytes TwoCornerCells() {
+  ZipBuilder z;
+  z.Add("xl/workbook.xml", Once(kWorkbook));
+  z.Add("xl/_rels/workbook.xml.rels", Once(kRels));
+  z.Add("xl/worksheets/sheet1.xml", Once(std::string(kSheetHead) +
+                                        "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1048576\">"
+                                        "<c r=\"P1048576\"><v>1</v></c></row>" + kSheetTail));
+  return z.Finish();
+}
+
+// A small sheet whose DIMENSIONS record is patched to claim 65,536 x 256.
+Bytes HugeDimensions() {
+  Worksheet s;
+  s.SetText(0, 0, "编号");
+  s.SetText(1, 0, "统率");
+  s.SetNumber(0, 1, 0);
+  s.SetNumber(1, 1, 50);
+  Bytes f = BuildXlsFile(s);
+  const std::uint8_t dims[] = {0x00, 0x02, 0x0E, 0x00, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 2, 0};
+  auto it = std::search(f.begin(), f.end(), std::begin(dims), std::end(dims));
+  if (it != f.end()) {
+    it[8] = 0x00;  // 65,536 rows
+    it[9] = 0x00;
+    it[10] = 0x01;
+    it[14] = 0x00;  // 256 columns
+    it[15] = 0x01;
+  }
+  return f;
+}
+
+Bytes Generals(const char* ext) {
+  const auto m = demo::MakeDemoModel(kKindSave);
+  const NameSources names = DefaultNameSources({950, 936});
+  const auto dir = std::filesystem::temp_directory_path() / "corvane-bench-workbooks";
+  std::filesystem::create_directories(dir);
+  const auto file = dir / (std::string("generals.") + ext);
+  SaveWorkbook(ExportGenerals(*m, names), file);
+  return ReadFileBytes(file, 64u << 20);
+}
+
+struct Outcome {
+  double cpuMs = 0, wallMs = 0, peakMb = 0, grownMb = 0;
+  int refused = 0;
+  std::size_t rows = 0;
+};
+
+double CpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+double PeakMb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss / 1024.0;
+}
+double RssMb() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024.0) / 1024.0;
+}
+
+// The workbook written once, then read into the import list in a child.
+Outcome ReadInChild(const std::filesystem::path& file) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    Outcome o;
+    const double start = RssMb();
+    const double cpu = CpuMs();
+    const auto wall = std::chrono::steady_clock::now();
+    try {
+      const auto list = SheetToImportList(ReadWorkbook(file));
+      o.rows = list ? list->rows.size() : 0;
+      o.refused = list ? 0 : 1;
+    } catch (const ExchangeError&) {
+      o.refused = 1;
+    }
+    o.cpuMs = CpuMs() - cpu;
+    o.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall).count();
+    o.peakMb = PeakMb();
+    o.grownMb = o.peakMb - start;
+    if (write(fds[1], &o, sizeof o) != sizeof o) _exit(1);
+    _exit(0);
+  }
+  close(fds[1]);
+  Outcome o;
+  if (read(fds[0], &o, sizeof o) != sizeof o) o.refused = -1;
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return o;
+}
+
+void Run(benchmark::State& state, const char* name, Bytes (*make)()) {
+  const auto dir = std::filesystem::temp_directory_path() / "corvane-bench-workbooks";
+  std::filesystem::create_directories(dir);
+  const auto file = dir / name;
+  WriteFileSafely(file, make());
+  Outcome o;
+  for (auto _ : state) {
+    o = ReadInChild(file);
+    state.SetIterationTime(o.wallMs / 1e3);
+  }
+  state.counters["file_KB"] = static_cast<double>(std::filesystem::file_size(file)) / 1024.0;
+  state.counters["cpu_ms"] = o.cpuMs;
+  state.counters["wall_ms"] = o.wallMs;
+  state.counters["peak_MB"] = o.peakMb;
+  state.counters["grown_MB"] = o.grownMb;
+  state.counters["refused"] = o.refused;
+  state.counters["rows"] = static_cast<double>(o.rows);
+}
+
+void BM_Hostile_MillionRowXlsx(benchmark::State& s) { Run(s, "million-rows.xlsx", MillionRows); }
+void BM_Hostile_SharedString64MiBXlsx(benchmark::State& s) { Run(s, "shared-64MiB.xlsx", SharedHugeString); }
+void BM_Hostile_A1AndP1048576Xlsx(benchmark::State& s) { Run(s, "corners.xlsx", TwoCornerCells); }
+void BM_Hostile_Dimensions65536x256Xls(benchmark::State& s) { Run(s, "dimensions.xls", HugeDimensions); }
+void BM_Read1000GeneralsXls(benchmark::State& s) {
+  Run(s, "generals.xls", [] { return Generals("xls"); });
+}
+void BM_Read1000GeneralsXlsx(benchmark::State& s) {
+  Run(s, "generals.xlsx", [] { return Generals("xlsx"); });
+}
+BENCHMARK(BM_Hostile_MillionRowXlsx)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hostile_SharedString64MiBXlsx)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hostile_A1AndP1048576Xlsx)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hostile_Dimensions65536x256Xls)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read1000GeneralsXls)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read1000GeneralsXlsx)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+}  // namespace
