@@ -2,11 +2,11 @@
 #include "cli/CliText.h"
 
 #include <cstdio>
-#include <fstream>
 #include <optional>
 
 #include "core/CodePage.h"
 #include "core/DataFile.h"
+#include "core/Errors.h"
 #include "core/FileIo.h"
 #include "core/ListTable.h"
 #include "core/LoadInfo.h"
@@ -51,9 +51,14 @@ NameSources ExeNames(const ExeOptions& o) {
 }  // namespace
 
 bool LooksLikeExe(const std::string& file) {
-  std::ifstream in(PathFromUtf8(file), std::ios::binary);
-  char head[2]{};
-  return in.read(head, 2) && head[0] == 'M' && head[1] == 'Z';
+  // Through the file door, which refuses a FIFO or a folder before opening it
+  // (opening a FIFO waits for a writer for ever); such a file is no executable.
+  try {
+    const Bytes head = ReadFileBytes(PathFromUtf8(file), 2);
+    return head.size() == 2 && head[0] == 'M' && head[1] == 'Z';
+  } catch (const DataFileError&) {
+    return false;
+  }
 }
 
 bool IsExeListKind(const std::string& kind) {
