@@ -47,7 +47,7 @@ int ShootSheets(TfrmMain& window, QTabWidget* tabs, const QString& prefix, const
 
 // Opens the editor of `listName` on `rows` as a double click does, saves a
 // picture of it once it is up and cancels it.
-bool ShootEditor(TfrmMain& window, const char* listName, std::vector<int> rows, const QString& file) {
+bool ShootEditor(TfrmMain& window, ListId listName, std::vector<int> rows, const QString& file) {
   ListView* list = window.List(listName);
   if (!list || list->rowCount() == 0) return false;
   list->selectFoundRows(rows);
@@ -218,8 +218,8 @@ int WriteScreenshots(TfrmMain& window, const QString& outDir) {
       window.resize(1280, 760);
       Settle();
       // Generals 3 and 12 carry a special skill above 255 and a packed strategy byte.
-      written += ShootEditor(window, "lvGen", {3}, QDir(outDir).filePath(QStringLiteral("mode0-editor-general.png")));
-      written += ShootEditor(window, "lvItems", {2, 3}, QDir(outDir).filePath(QStringLiteral("mode0-editor-items.png")));
+      written += ShootEditor(window, ListId::lvGen, {3}, QDir(outDir).filePath(QStringLiteral("mode0-editor-general.png")));
+      written += ShootEditor(window, ListId::lvItems, {2, 3}, QDir(outDir).filePath(QStringLiteral("mode0-editor-items.png")));
       written += ShootOperations(window, tabs, outDir);
       written += ShootImport(window, outDir, demoDir);
     }

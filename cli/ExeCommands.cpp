@@ -51,14 +51,15 @@ NameSources ExeNames(const ExeOptions& o) {
 }  // namespace
 
 bool LooksLikeExe(const std::string& file) {
-  // Through the file door, which refuses a FIFO or a folder before opening it
-  // (opening a FIFO waits for a writer for ever); such a file is no executable.
+  // Through the reader that takes regular files only: a FIFO or device is
+  // never opened here, and the data-file commands then refuse it at once.
+  Bytes head;
   try {
-    const Bytes head = ReadFileBytes(PathFromUtf8(file), 2);
-    return head.size() == 2 && head[0] == 'M' && head[1] == 'Z';
-  } catch (const DataFileError&) {
+    head = ReadFileBytes(PathFromUtf8(file), 2);
+  } catch (const std::exception&) {
     return false;
   }
+  return head.size() == 2 && head[0] == 'M' && head[1] == 'Z';
 }
 
 bool IsExeListKind(const std::string& kind) {
@@ -126,26 +127,23 @@ int ExeList(const ExeOptions& o, const std::string& kind, const std::string& fil
 }
 
 int ExeResave(const ExeOptions&, const std::string& file, const std::string& out) {
-  const fs::path outPath = PathFromUtf8(out);
-  std::optional<ExeData> exe = LoadOrSay(file);
-  if (!exe) return 2;
-  // The copy is written completely under a temporary name and only then named OUT.
-  fs::path tmp = outPath;
-  tmp += ".corvane-tmp";
-  std::error_code ec;
-  fs::copy_file(PathFromUtf8(file), tmp, fs::copy_options::overwrite_existing, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    std::fprintf(stderr, "corvane-cli: %s: cannot copy to %s\n", file.c_str(), out.c_str());
-    return 3;
+  const fs::path path = PathFromUtf8(file);
+  // The whole executable is read once and written once, through the one safe
+  // write: the tables go into the bytes that were read, so the copy is the
+  // file as read with only the program's own blocks changed.
+  Bytes image = ReadFileBytes(path, kExeMaxImageBytes + 1);
+  if (image.size() > kExeMaxImageBytes) {
+    std::fprintf(stderr, "corvane-cli: %s: 文件过大（超过 %zu 字节），不是岚川纪7PK的程序文件\n", file.c_str(),
+                 kExeMaxImageBytes);
+    return 2;
   }
-  try {
-    (void)WriteExeData(*exe, tmp, kExeTextOffset, false);
-    fs::rename(tmp, outPath);
-  } catch (...) {
-    fs::remove(tmp, ec);
-    throw;
+  std::optional<ExeData> exe = LoadExeImage(image, path);
+  if (!exe) {
+    std::fprintf(stderr, "corvane-cli: %s: %s\n", file.c_str(), kRefused);
+    return 2;
   }
+  WriteExeImage(*exe, image, kExeTextOffset);
+  WriteFileSafely(PathFromUtf8(out), image);
   return 0;
 }
 

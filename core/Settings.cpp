@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <map>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -42,7 +43,7 @@ constexpr std::string_view kNewLineBreak = "\r\n";
 constexpr std::string_view kNewLineBreak = "\n";
 #endif
 
-using KeyValues = std::vector<std::pair<const char*, std::string>>;
+using KeyValues = ProfileValues;
 
 std::string_view AsText(ByteView bytes) { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
 
@@ -61,6 +62,13 @@ std::string_view Trim(std::string_view text) {
   const std::size_t first = text.find_first_not_of(kBlanks);
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+std::string Lowered(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
@@ -145,10 +153,10 @@ struct SectionLines {
   std::size_t end;     ///< one past its last line
 };
 
-// The first [Config] section: the one the Windows profile functions use.
-std::optional<SectionLines> FindConfig(const std::vector<IniLine>& lines) {
+// The first section of that name: the one the Windows profile functions use.
+std::optional<SectionLines> FindSection(const std::vector<IniLine>& lines, std::string_view name) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].kind != LineKind::Section || !EqualsIgnoringCase(lines[i].name, kSection)) continue;
+    if (lines[i].kind != LineKind::Section || !EqualsIgnoringCase(lines[i].name, name)) continue;
     std::size_t end = i + 1;
     while (end < lines.size() && lines[end].kind != LineKind::Section) ++end;
     return SectionLines{i, end};
@@ -158,7 +166,7 @@ std::optional<SectionLines> FindConfig(const std::vector<IniLine>& lines) {
 
 // The first line of the key in the first [Config] section.
 const IniLine* FindKey(const std::vector<IniLine>& lines, std::string_view key) {
-  const auto section = FindConfig(lines);
+  const auto section = FindSection(lines, kSection);
   if (!section) return nullptr;
   for (std::size_t i = section->header + 1; i < section->end; ++i)
     if (lines[i].kind == LineKind::Key && EqualsIgnoringCase(lines[i].name, key)) return &lines[i];
@@ -188,8 +196,10 @@ std::optional<Int> ReadInt(const std::vector<IniLine>& lines, const char* key, s
 // the system code page: the run's chosen page, else the one its CodePage key
 // names (the key and its number are ASCII, the same in every such page), else
 // the platform's.
-int TextCodePage(const Bytes& bytes, std::size_t begin, std::size_t end, bool bom, std::optional<int> chosen) {
-  if (bom || IsValidUtf8(AsText(ByteView(bytes).subspan(begin, end - begin)))) return kUtf8CodePage;
+int TextCodePage(const Bytes& bytes, std::size_t begin, std::size_t end, bool bom, std::optional<int> chosen,
+                 bool utf8OnlyWithBom) {
+  if (bom || (!utf8OnlyWithBom && IsValidUtf8(AsText(ByteView(bytes).subspan(begin, end - begin)))))
+    return kUtf8CodePage;
   if (chosen) return *chosen;
   const int platform = DefaultSystemCodePage();
   const auto key = ReadInt<int>(SplitLines(bytes, begin, end, platform), kKeyCodePage, nullptr);
@@ -197,19 +207,20 @@ int TextCodePage(const Bytes& bytes, std::size_t begin, std::size_t end, bool bo
 }
 
 // Reads an existing file; throws DataFileError when it cannot be used at all.
-IniText LoadIni(const std::filesystem::path& file, std::optional<int> codePage) {
+IniText LoadIni(const std::filesystem::path& file, std::optional<int> codePage,
+                std::size_t maxBytes = kMaxSettingsBytes, bool utf8OnlyWithBom = false) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) throw DataFileError("设置文件不是普通文件：" + PathText(file));
   IniText text;
-  text.bytes = ReadFileBytes(file, kMaxSettingsBytes + 1);
+  text.bytes = ReadFileBytes(file, maxBytes + 1);
   const Bytes& b = text.bytes;
-  if (b.size() > kMaxSettingsBytes) throw DataFileError("设置文件过大：" + PathText(file));
+  if (b.size() > maxBytes) throw DataFileError("设置文件过大：" + PathText(file));
   if (b.size() >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF)))
     throw DataFileError("设置文件是 UTF-16 文本，无法使用：" + PathText(file));
   text.textEnd = std::find(b.begin(), b.end(), 0) - b.begin();
   const bool bom = AsText(ByteView(b).first(text.textEnd)).starts_with(kUtf8Bom);
   text.textBegin = bom ? kUtf8Bom.size() : 0;
-  text.codePage = TextCodePage(b, text.textBegin, text.textEnd, bom, codePage);
+  text.codePage = TextCodePage(b, text.textBegin, text.textEnd, bom, codePage, utf8OnlyWithBom);
   text.lines = SplitLines(b, text.textBegin, text.textEnd, text.codePage);
   return text;
 }
@@ -231,16 +242,16 @@ void ReadKeys(const std::vector<IniLine>& lines, SettingsRead& out) {
 
 // The value as it is stored: quoted when blanks at its ends or quotes around
 // it would otherwise be dropped on reading.
-Bytes EncodeValue(const IniText& text, const char* key, const std::string& value, const std::filesystem::path& file) {
+Bytes EncodeValue(const IniText& text, const std::string& key, const std::string& value,
+                  const std::filesystem::path& file, bool replaceUnmappable) {
   if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
-    throw DataFileError(std::string("设置 ") + key + " 的值含有换行或 NUL 字符，无法写入设置文件：" + PathText(file));
+    throw DataFileError("设置 " + key + " 的值含有换行或 NUL 字符，无法写入设置文件：" + PathText(file));
   const bool quote = !value.empty() && (Trim(value) != value || Unquote(value) != value);
   const std::string stored = quote ? '"' + value + '"' : value;
   Bytes bytes = Encode(text.codePage, stored);
-  if (Decode(text.codePage, bytes) != stored) {
-    throw DataFileError(std::string("设置 ") + key + " 的值“" + value + "”含有设置文件所用代码页 " +
-                        std::to_string(text.codePage) + " 没有的字符，无法写入：" + PathText(file) +
-                        "\n可将该文件改存为 UTF-8 编码后再试。");
+  if (!replaceUnmappable && Decode(text.codePage, bytes) != stored) {
+    throw DataFileError("设置 " + key + " 的值“" + value + "”含有设置文件所用代码页 " + std::to_string(text.codePage) +
+                        " 没有的字符，无法写入：" + PathText(file) + "\n可将该文件改存为 UTF-8 编码后再试。");
   }
   return bytes;
 }
@@ -266,19 +277,38 @@ std::size_t EndOfEntries(const std::vector<IniLine>& lines, const SectionLines& 
   return last;
 }
 
+// A section or key name that would be read back as another line, or as
+// another name, cannot be written.
+void CheckName(std::string_view name, std::string_view notFirst, const std::filesystem::path& file) {
+  constexpr std::string_view kNever("=]\r\n\0", 5);
+  if (name.empty() || Trim(name) != name || name.find_first_of(kNever) != std::string_view::npos ||
+      notFirst.find(name.front()) != std::string_view::npos)
+    throw DataFileError("名称“" + std::string(name) + "”无法写入配置文件：" + PathText(file));
+}
+
 // The file's bytes with the keys set: changed values replaced in place,
-// missing keys added at the end of [Config], a missing [Config] added at the
+// missing keys added at the end of the section, a missing section added at the
 // end of the text. Nothing else moves.
-Bytes WithValues(const IniText& text, const KeyValues& values, const std::filesystem::path& file) {
+Bytes WithValues(const IniText& text, const KeyValues& values, const std::filesystem::path& file,
+                 std::string_view sectionName = kSection, bool replaceUnmappable = false) {
   std::vector<Edit> edits;
   std::string added;
   const std::string lineBreak = LineBreak(text);
+  CheckName(sectionName, "[]", file);
+  const auto section = FindSection(text.lines, sectionName);
+  // The first line of each key in the section, found once for all values.
+  std::map<std::string, const IniLine*> firstLines;
+  if (section)
+    for (std::size_t i = section->end; i-- > section->header + 1;)
+      if (text.lines[i].kind == LineKind::Key) firstLines[Lowered(text.lines[i].name)] = &text.lines[i];
   for (const auto& [key, value] : values) {
-    const IniLine* line = FindKey(text.lines, key);
+    CheckName(key, "[;#", file);
+    const auto found = firstLines.find(Lowered(key));
+    const IniLine* line = found == firstLines.end() ? nullptr : found->second;
     if (line && line->value == value) continue;
-    Bytes stored = EncodeValue(text, key, value, file);
+    Bytes stored = EncodeValue(text, key, value, file, replaceUnmappable);
     if (!line) {
-      added += std::string(key) + "=" + std::string(AsText(stored)) + lineBreak;
+      added += std::string(AsText(Encode(text.codePage, key))) + "=" + std::string(AsText(stored)) + lineBreak;
       continue;
     }
     const auto first = text.bytes.begin() + static_cast<std::ptrdiff_t>(line->begin);
@@ -286,12 +316,11 @@ Bytes WithValues(const IniText& text, const KeyValues& values, const std::filesy
     edits.push_back({valueAt, line->end - valueAt, std::move(stored)});
   }
   if (!added.empty()) {
-    const auto section = FindConfig(text.lines);
     const IniLine* after = nullptr;
     if (section) {
       after = &text.lines[EndOfEntries(text.lines, *section)];
     } else {
-      added = std::string("[") + kSection + "]" + lineBreak + added;
+      added = "[" + std::string(AsText(Encode(text.codePage, sectionName))) + "]" + lineBreak + added;
       if (!text.lines.empty()) after = &text.lines.back();
     }
     if (after && after->next == after->end) added = lineBreak + added;
@@ -391,8 +420,24 @@ void WriteSettings(const std::filesystem::path& file, const TSecIni& ini, std::o
   const bool exists = std::filesystem::exists(file, ec);
   if (ec) throw DataFileError("无法访问设置文件：" + PathText(file) + "（" + ErrorCodeText(ec) + "）");
   if (!exists) return WriteNew(file, values);
-  const IniText text = LoadIni(file, codePage);
-  const Bytes out = WithValues(text, values, file);
+  WriteProfileKeys(file, kSection, values, ProfileFormat{codePage});
+}
+
+void WriteProfileKeys(const std::filesystem::path& file, std::string_view section, const ProfileValues& values,
+                      const ProfileFormat& format) {
+  // Set one after another, as the profile functions would: a key given twice
+  // gets its last value.
+  ProfileValues unique;
+  std::map<std::string, std::size_t> seen;
+  for (const auto& [key, value] : values) {
+    const auto [at, added] = seen.emplace(Lowered(key), unique.size());
+    if (added)
+      unique.emplace_back(key, value);
+    else
+      unique[at->second].second = value;
+  }
+  const IniText text = LoadIni(file, format.codePage, format.maxBytes, format.utf8OnlyWithBom);
+  const Bytes out = WithValues(text, unique, file, section, format.replaceUnmappable);
   if (out != text.bytes) WriteFileSafely(file, out);
 }
 

@@ -13,6 +13,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace corvane {
 
@@ -52,6 +55,36 @@ struct SettingsRead {
 /// file that could not be read (FileUnread), or when a value cannot be
 /// written in the file's code page.
 void WriteSettings(const std::filesystem::path& file, const TSecIni& ini, std::optional<int> codePage = std::nullopt);
+
+/// Keys and values (UTF-8) to set in a profile file, in order.
+using ProfileValues = std::vector<std::pair<std::string, std::string>>;
+
+/// How a profile file is read and written.
+struct ProfileFormat {
+  /// The code page of a file that is not UTF-8; nullopt: the one its CodePage
+  /// key in [Config] names, else the platform's.
+  std::optional<int> codePage;
+  /// Only a file that starts with a UTF-8 byte-order mark is UTF-8; any other
+  /// is in `codePage`, even when its bytes happen to be valid UTF-8 (the files
+  /// of tools that know only the system code page).
+  bool utf8OnlyWithBom = false;
+  /// Characters the file's code page lacks become its default character, as
+  /// the Windows profile functions store them, instead of refusing the write.
+  bool replaceUnmappable = false;
+  std::size_t maxBytes = std::size_t{1} << 20;
+};
+
+/// The one writer of profile files (Corvane.ini, the face editor's
+/// configuration): sets each key in the first [section] of the existing
+/// `file`, as WriteSettings does for [Config]: a changed value is replaced in
+/// place on the key's first line, a missing key is added at the end of the
+/// section, a missing section at the end of the text; every other byte of the
+/// file (other sections, comments, lines without "=", duplicate keys, spacing,
+/// line breaks, text after a NUL byte) stays as it was. A key given twice gets
+/// its last value. Throws DataFileError, file unchanged, when it is missing or
+/// cannot be read or written, or when a value cannot be stored.
+void WriteProfileKeys(const std::filesystem::path& file, std::string_view section, const ProfileValues& values,
+                      const ProfileFormat& format);
 
 /// Where the settings live: the file named by the environment variable
 /// CORVANE_INI; else Corvane.ini in `programDir` when that folder is writable;

@@ -1,10 +1,5 @@
 #include "exchange/FacePic.h"
 
-// Names go in as bytes of the file's own encoding: no conversion wanted.
-#define SI_NO_CONVERSION
-#define SI_IMPLEMENTATION
-#include <SimpleIni.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -24,6 +19,7 @@
 #include "core/GeneralFunctions.h"
 #include "core/ListLookups.h"
 #include "core/NameTables.h"
+#include "core/Settings.h"
 
 namespace corvane {
 namespace fs = std::filesystem;
@@ -31,6 +27,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kFaceTag = "FACE@";
+// The face editor's configuration holds its own texts and one name per face,
+// a few hundred kilobytes; a file far larger is not one.
+constexpr std::size_t kMaxFaceIniBytes = std::size_t{16} << 20;
 
 bool IsFaceTag(const std::uint8_t (&tag)[8]) {
   std::string t(reinterpret_cast<const char*>(tag), 8);
@@ -76,22 +75,23 @@ std::string Trimmed(const std::string& s) {
 }  // namespace
 
 bool ReadFaceFile(const fs::path& file, FaceFile& out) {
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) throw DataFileError("无法打开头像文件：" + PathText(file));
-  const std::uint64_t size = fs::file_size(file, ec);
-  if (ec) throw DataFileError("无法读取头像文件：" + PathText(file));
-  FilePtr f(OpenFile(file, false));
-  if (!f) throw DataFileError("无法打开头像文件：" + PathText(file));
+  // Only the header and the longest table the game can use are read, through
+  // the reader that takes regular files only; the pictures are never read.
+  const Bytes bytes = ReadFileBytes(file, static_cast<std::size_t>(TableEnd(kMaxFaceSum)));
   TLq7Pic head{};
-  const std::size_t got = std::fread(&head, 1, sizeof(head), f.get());
-  if (got < sizeof(head.HeadTag) || !IsFaceTag(head.HeadTag)) return false;
-  // The table's length comes from the file: it must lie within the file.
-  if (got < sizeof(head) || TableEnd(head.FaceSum) > size)
+  std::memcpy(&head, bytes.data(), std::min(bytes.size(), sizeof(head)));
+  if (bytes.size() < sizeof(head.HeadTag) || !IsFaceTag(head.HeadTag)) return false;
+  if (bytes.size() < sizeof(head))
+    throw DataFileError("头像文件已损坏：文件头不完整（" + std::to_string(bytes.size()) + " 字节）：" + PathText(file));
+  // Refused before the table is made: the count comes from the file.
+  if (head.FaceSum > kMaxFaceSum)
+    throw DataFileError("头像文件已损坏：头像表声明了 " + std::to_string(head.FaceSum) + " 项，超过游戏能用的 " +
+                        std::to_string(kMaxFaceSum) + " 项：" + PathText(file));
+  if (TableEnd(head.FaceSum) > bytes.size())
     throw DataFileError("头像文件已损坏：头像表（" + std::to_string(head.FaceSum) + " 项）超出文件末尾：" +
                         PathText(file));
   std::vector<TFacePic> faces(head.FaceSum);
-  if (!faces.empty() && std::fread(faces.data(), sizeof(TFacePic), faces.size(), f.get()) != faces.size())
-    throw DataFileError("无法读取头像文件：" + PathText(file));
+  if (!faces.empty()) std::memcpy(faces.data(), bytes.data() + sizeof(head), faces.size() * sizeof(TFacePic));
   out.head = head;
   out.faces = std::move(faces);
   out.path = file;
@@ -238,20 +238,18 @@ ListTable FaceNameTable(std::span<const ListRow> faceRowsInListOrder) {
 void WriteFaceNames(const fs::path& ini, std::span<const std::pair<int, std::string>> names, int systemCodePage) {
   std::error_code ec;
   if (!fs::is_regular_file(ini, ec)) throw DataFileError("头像修改器配置文件不存在：" + PathText(ini));
-  const Bytes bytes = ReadFileBytes(ini, 64u << 20);
-  const bool utf8 = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
-  CSimpleIniA file(false, false, false);
-  file.SetUnicode(utf8);
-  file.SetSpaces(false);  // key=value, as the Windows profile functions write them
-  if (file.LoadData(reinterpret_cast<const char*>(bytes.data()), bytes.size()) < 0)
-    throw DataFileError("无法读取头像修改器配置文件：" + PathText(ini));
-  for (const auto& [face, name] : names) {
-    const Bytes value = utf8 ? Bytes(name.begin(), name.end()) : Utf8ToCodePage(systemCodePage, name);
-    file.SetValue("Name", std::to_string(face).c_str(), std::string(value.begin(), value.end()).c_str());
-  }
-  std::string out;
-  if (file.Save(out, utf8) < 0) throw DataFileError("无法写入头像修改器配置文件：" + PathText(ini));
-  WriteFileSafely(ini, ByteView(reinterpret_cast<const std::uint8_t*>(out.data()), out.size()));
+  ProfileValues values;
+  values.reserve(names.size());
+  for (const auto& [face, name] : names) values.emplace_back(std::to_string(face), name);
+  // The face editor reads its file in the system code page unless it starts
+  // with a UTF-8 byte-order mark, and stores names the page lacks with its
+  // default character, as the profile functions do.
+  ProfileFormat format;
+  format.codePage = systemCodePage;
+  format.utf8OnlyWithBom = true;
+  format.replaceUnmappable = true;
+  format.maxBytes = kMaxFaceIniBytes;
+  WriteProfileKeys(ini, "Name", values, format);
 }
 
 }  // namespace corvane

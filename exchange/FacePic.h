@@ -38,6 +38,11 @@ struct TFacePic {
 static_assert(sizeof(TLq7Pic) == 20 && offsetof(TLq7Pic, FaceSum) == 12 && offsetof(TLq7Pic, PicSum) == 16);
 static_assert(sizeof(TFacePic) == 4 && offsetof(TFacePic, BJFace) == 2);
 
+/// The most faces a face file may declare. A general names his face in the
+/// 16-bit CG field, where 65535 means none, so the game can show faces 0 to
+/// 65534 only: a longer table is damage, not a table the game could use.
+inline constexpr std::uint32_t kMaxFaceSum = 65535;
+
 /// A face file as read: header, table and where it came from.
 struct FaceFile {
   TLq7Pic head{};
@@ -46,8 +51,10 @@ struct FaceFile {
 };
 
 /// Reads the header and table of `file` into `out`. False, with `out`
-/// unchanged, when the tag is not "FACE@". Throws DataFileError when the file
-/// cannot be read or its table would run past its end (`out` unchanged).
+/// unchanged, when the tag is not "FACE@". Throws DataFileError (`out`
+/// unchanged) when the file cannot be read or is not a regular file, when it
+/// declares more than kMaxFaceSum faces, or when its table would run past its
+/// end; nothing of the size it declares is allocated before that.
 [[nodiscard]] bool ReadFaceFile(const std::filesystem::path& file, FaceFile& out);
 
 /// `<name>.bak` beside the face file.

@@ -17,10 +17,39 @@ namespace fs = std::filesystem;
 
 constexpr std::uint8_t kMz[4] = {0x4D, 0x5A, 0x90, 0x00};
 
-// Reads blocks of a file at given offsets, never past its end.
-class BoundedReader {
+// Where the tables are read from: a file read piece by piece, or a whole
+// image held in memory. Reads never go past the end.
+class ByteSource {
  public:
-  explicit BoundedReader(const fs::path& file) {
+  virtual ~ByteSource() = default;
+  [[nodiscard]] virtual std::uint64_t size() const = 0;
+
+  /// Fills `out` from `offset` as far as the source goes; returns the bytes read.
+  std::size_t ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
+    if (offset < 0 || static_cast<std::uint64_t>(offset) >= size()) return 0;
+    const std::size_t n =
+        static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), size() - static_cast<std::uint64_t>(offset)));
+    Read(offset, out.first(n));
+    return n;
+  }
+
+  [[nodiscard]] Bytes ReadRange(std::int64_t offset, std::size_t count) {
+    if (offset < 0 || static_cast<std::uint64_t>(offset) >= size()) return {};
+    Bytes out(static_cast<std::size_t>(std::min<std::uint64_t>(count, size() - static_cast<std::uint64_t>(offset))));
+    ReadAt(offset, out);
+    return out;
+  }
+
+ protected:
+  /// Reads exactly `out.size()` bytes, which lie within the source.
+  virtual void Read(std::int64_t offset, std::span<std::uint8_t> out) = 0;
+};
+
+class FileSource final : public ByteSource {
+ public:
+  explicit FileSource(const fs::path& file) : file_(file) {
+    // Looked at before opening: opening a FIFO or a device would wait for a
+    // writer or act on the device.
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) throw DataFileError("无法读取文件（不存在或不是普通文件）：" + PathText(file));
     in_.open(file, std::ios::binary);
@@ -30,34 +59,35 @@ class BoundedReader {
     if (end < 0) throw DataFileError("无法读取文件：" + PathText(file));
     size_ = static_cast<std::uint64_t>(end);
   }
-
-  [[nodiscard]] std::uint64_t size() const { return size_; }
-
-  /// Fills `out` from `offset` as far as the file goes; returns the bytes read.
-  std::size_t ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
-    if (offset < 0 || static_cast<std::uint64_t>(offset) >= size_) return 0;
-    const std::size_t n =
-        static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), size_ - static_cast<std::uint64_t>(offset)));
-    in_.clear();
-    in_.seekg(offset);
-    in_.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(n));
-    if (static_cast<std::size_t>(in_.gcount()) != n) throw DataFileError("读取文件时出错。");
-    return n;
-  }
-
-  [[nodiscard]] Bytes ReadRange(std::int64_t offset, std::size_t count) {
-    if (offset < 0 || static_cast<std::uint64_t>(offset) >= size_) return {};
-    Bytes out(static_cast<std::size_t>(std::min<std::uint64_t>(count, size_ - static_cast<std::uint64_t>(offset))));
-    ReadAt(offset, out);
-    return out;
-  }
+  [[nodiscard]] std::uint64_t size() const override { return size_; }
 
  private:
+  void Read(std::int64_t offset, std::span<std::uint8_t> out) override {
+    in_.clear();
+    in_.seekg(offset);
+    in_.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    if (static_cast<std::size_t>(in_.gcount()) != out.size()) throw DataFileError("读取文件时出错：" + PathText(file_));
+  }
+
+  fs::path file_;
   std::ifstream in_;
   std::uint64_t size_ = 0;
 };
 
-bool Accepted(BoundedReader& r) {
+class ImageSource final : public ByteSource {
+ public:
+  explicit ImageSource(ByteView image) : image_(image) {}
+  [[nodiscard]] std::uint64_t size() const override { return image_.size(); }
+
+ private:
+  void Read(std::int64_t offset, std::span<std::uint8_t> out) override {
+    std::copy_n(image_.begin() + offset, out.size(), out.begin());
+  }
+
+  ByteView image_;
+};
+
+bool Accepted(ByteSource& r) {
   if (r.size() < kExeMinBytes) return false;
   std::uint8_t head[4]{};
   return r.ReadAt(0, head) == 4 && std::memcmp(head, kMz, 4) == 0;
@@ -69,7 +99,7 @@ bool Accepted(BoundedReader& r) {
 // over a piece at a time, never held at once. The bytes last read are kept in
 // `table`, from file offset `tableStart` (every slot lies within them), so the
 // slots need no second read.
-TLq7TextLen ScanFile(BoundedReader& r, std::int64_t offset, std::int64_t* firstSlot, Bytes& table,
+TLq7TextLen ScanFile(ByteSource& r, std::int64_t offset, std::int64_t* firstSlot, Bytes& table,
                      std::int64_t& tableStart) {
   constexpr std::size_t kPiece = 1u << 20;
   constexpr std::size_t kMost = static_cast<std::size_t>(kExeTextSlots) * 65536u;
@@ -100,7 +130,7 @@ std::uint32_t U32At(ByteView b, std::size_t pos) {
   return v;
 }
 
-void ReadMarkers(ExeData& exe, BoundedReader& r) {
+void ReadMarkers(ExeData& exe, ByteSource& r) {
   std::uint8_t op[4]{};
   r.ReadAt(kMarkerOperand, op);
   exe.markersShipped = U32At(op, 0) == kShippedMarkerAddress;
@@ -123,7 +153,7 @@ void ReadMarkers(ExeData& exe, BoundedReader& r) {
   }
 }
 
-int ReadTables(ExeData& exe, BoundedReader& r, const fs::path& file, std::int64_t offset) {
+int ReadTables(ExeData& exe, ByteSource& r, const fs::path& file, std::int64_t offset) {
   exe.path = file;
   exe.size = r.size();
   if (exe.size < kExeMinBytes) return 0;
@@ -138,20 +168,31 @@ int ReadTables(ExeData& exe, BoundedReader& r, const fs::path& file, std::int64_
   return static_cast<int>(exe.Lq7TextArr.size());
 }
 
-// Writes blocks in place, never past the file's end.
-class InPlaceWriter {
+// Where the tables are written to: the file in place, or an image in
+// memory. Writes never go past the end, so the length never changes.
+class ByteSink {
  public:
-  InPlaceWriter(const fs::path& file, std::uint64_t size) : file_(file), size_(size) {
-    io_.open(file, std::ios::binary | std::ios::in | std::ios::out);
-    if (!io_) throw DataFileError("无法写入文件（只读或无权限）：" + PathText(file));
-  }
+  explicit ByteSink(std::uint64_t size) : size_(size) {}
+  virtual ~ByteSink() = default;
   void WriteAt(std::int64_t offset, ByteView bytes) {
     if (offset < 0 || static_cast<std::uint64_t>(offset) >= size_) return;
     const std::size_t n =
         static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), size_ - static_cast<std::uint64_t>(offset)));
-    io_.seekp(offset);
-    io_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(n));
-    if (!io_) throw DataFileError("写入文件时出错：" + PathText(file_));
+    Write(offset, bytes.first(n));
+  }
+
+ protected:
+  virtual void Write(std::int64_t offset, ByteView bytes) = 0;
+
+ private:
+  std::uint64_t size_;
+};
+
+class InPlaceWriter final : public ByteSink {
+ public:
+  InPlaceWriter(const fs::path& file, std::uint64_t size) : ByteSink(size), file_(file) {
+    io_.open(file, std::ios::binary | std::ios::in | std::ios::out);
+    if (!io_) throw DataFileError("无法写入文件（只读或无权限）：" + PathText(file));
   }
   void Finish() {
     io_.flush();
@@ -161,10 +202,50 @@ class InPlaceWriter {
   }
 
  private:
+  void Write(std::int64_t offset, ByteView bytes) override {
+    io_.seekp(offset);
+    io_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!io_) throw DataFileError("写入文件时出错：" + PathText(file_));
+  }
+
   fs::path file_;
-  std::uint64_t size_;
   std::fstream io_;
 };
+
+class ImageSink final : public ByteSink {
+ public:
+  explicit ImageSink(std::span<std::uint8_t> image) : ByteSink(image.size()), image_(image) {}
+
+ private:
+  void Write(std::int64_t offset, ByteView bytes) override {
+    std::copy(bytes.begin(), bytes.end(), image_.begin() + offset);
+  }
+
+  std::span<std::uint8_t> image_;
+};
+
+// Every table the program owns, in the order the game's layout gives: the
+// blocks marked Always; in a large file the rewards, UI lists and the markers
+// in the relocated layout with their operands; then the texts into their own
+// slots, for every accepted size.
+void WriteTables(ExeData& exe, std::int64_t offset, ByteSink& w) {
+  for (const ExeBlock& b : ExeBlocks(exe))
+    if (b.when == BlockWhen::Always || exe.large()) w.WriteAt(b.offset, b.bytes);
+  if (exe.large()) {
+    w.WriteAt(kRelocatedMarkers, RelocatedMarkerBytes(exe));
+    for (int g = 0; g < kPowerUIGroups; ++g) {
+      const std::uint32_t address =
+          static_cast<std::uint32_t>(kRelocatedMarkers + kExeImageBase + kRelocatedGroupBytes * g);
+      w.WriteAt(MarkerOperandOffset(g), RecordBytes(address));
+    }
+    exe.markersShipped = false;
+  }
+  std::int64_t at = exe.textBase + (offset - exe.textOffset);
+  for (const TLq7Text& t : exe.Lq7TextArr) {
+    w.WriteAt(at, ByteView(t.Text).first(std::min<std::size_t>(t.Len, t.Text.size())));
+    at += t.Len;
+  }
+}
 
 }  // namespace
 
@@ -243,7 +324,7 @@ std::vector<TLq7Text> CutTextSlots(ByteView table, std::size_t firstSlot, const 
 }
 
 int ReadExeTextLen(const fs::path& file, TLq7TextLen& textLen, std::int64_t offset, std::int64_t* firstSlot) {
-  BoundedReader r(file);
+  FileSource r(file);
   if (!Accepted(r)) return -1;
   Bytes table;
   std::int64_t tableStart = 0;
@@ -252,18 +333,31 @@ int ReadExeTextLen(const fs::path& file, TLq7TextLen& textLen, std::int64_t offs
 }
 
 int ReadExeData(ExeData& exe, const fs::path& file, std::int64_t offset) {
-  BoundedReader r(file);
+  FileSource r(file);
   return ReadTables(exe, r, file, offset);
 }
 
-std::optional<ExeData> LoadExe(const fs::path& file) {
-  // Recognition and reading through one open file: the text table is
-  // scanned once, not once to recognise the file and again to read it.
-  BoundedReader r(file);
+namespace {
+
+// Recognition and reading through one source: the text table is scanned
+// once, not once to recognise the file and again to read it.
+std::optional<ExeData> Load(ByteSource& r, const fs::path& file) {
   if (!Accepted(r)) return std::nullopt;
   ExeData exe;
   (void)ReadTables(exe, r, file, kExeTextOffset);
   return exe;
+}
+
+}  // namespace
+
+std::optional<ExeData> LoadExe(const fs::path& file) {
+  FileSource r(file);
+  return Load(r, file);
+}
+
+std::optional<ExeData> LoadExeImage(ByteView image, const fs::path& file) {
+  ImageSource r(image);
+  return Load(r, file);
 }
 
 fs::path ExeBackupPath(const fs::path& file) { return BackupPath(file); }
@@ -300,25 +394,17 @@ ExeWriteResult WriteExeData(ExeData& exe, const fs::path& file, std::int64_t off
   result.backupMade = backup && EnsureExeBackup(file);
 
   InPlaceWriter w(file, size);
-  for (const ExeBlock& b : ExeBlocks(exe))
-    if (b.when == BlockWhen::Always || exe.large()) w.WriteAt(b.offset, b.bytes);
-  if (exe.large()) {
-    w.WriteAt(kRelocatedMarkers, RelocatedMarkerBytes(exe));
-    for (int g = 0; g < kPowerUIGroups; ++g) {
-      const std::uint32_t address =
-          static_cast<std::uint32_t>(kRelocatedMarkers + kExeImageBase + kRelocatedGroupBytes * g);
-      w.WriteAt(MarkerOperandOffset(g), RecordBytes(address));
-    }
-    exe.markersShipped = false;
-  }
-  // Texts go back into their own slots, for every accepted size.
-  std::int64_t at = exe.textBase + (offset - exe.textOffset);
-  for (const TLq7Text& t : exe.Lq7TextArr) {
-    w.WriteAt(at, ByteView(t.Text).first(std::min<std::size_t>(t.Len, t.Text.size())));
-    at += t.Len;
-  }
+  WriteTables(exe, offset, w);
   w.Finish();
   return result;
+}
+
+void WriteExeImage(ExeData& exe, std::span<std::uint8_t> image, std::int64_t offset) {
+  // The tables were placed for the image that was read.
+  if (image.size() != exe.size)
+    throw DataFileError("程序文件在读取后已被替换或改动，请重新读取：" + PathText(exe.path));
+  ImageSink w(image);
+  WriteTables(exe, offset, w);
 }
 
 }  // namespace corvane

@@ -120,6 +120,10 @@ int ReadExeData(ExeData& exe, const std::filesystem::path& file, std::int64_t of
 /// happens, no model of the caller has been touched.
 [[nodiscard]] std::optional<ExeData> LoadExe(const std::filesystem::path& file);
 
+/// The same opening from the whole file held in memory (`image`, read from
+/// `file`): nullopt when it is not an accepted executable. Never throws.
+[[nodiscard]] std::optional<ExeData> LoadExeImage(ByteView image, const std::filesystem::path& file);
+
 /// `<name>.bak` beside the executable.
 [[nodiscard]] std::filesystem::path ExeBackupPath(const std::filesystem::path& file);
 
@@ -140,6 +144,15 @@ struct ExeWriteResult {
 /// size it had when it was read (another file now stands under that name).
 /// `backup` false skips the backup, for a fresh copy whose original stays.
 ExeWriteResult WriteExeData(ExeData& exe, const std::filesystem::path& file, std::int64_t offset, bool backup = true);
+
+/// Writes every table into `image`, the executable held in memory, exactly as
+/// WriteExeData writes them into the file; nothing else of it changes. Throws
+/// DataFileError, image unchanged, when it is not the size of the one read.
+void WriteExeImage(ExeData& exe, std::span<std::uint8_t> image, std::int64_t offset);
+
+/// The most bytes an executable held whole in memory may have: the game's
+/// own is about 160,000,000 bytes.
+inline constexpr std::size_t kExeMaxImageBytes = std::size_t{256} << 20;
 
 /// The bytes of the marker area as WriteExeData lays it out (14 × 324 bytes).
 [[nodiscard]] Bytes RelocatedMarkerBytes(const ExeData& exe);

@@ -67,9 +67,31 @@ void StoreSlotText(TLq7Text& slot, std::string_view text, const CodePages& cp) {
   std::copy_n(encoded.begin(), std::min(encoded.size(), room), slot.Text.begin());
 }
 
-void ApplyTextEdit(ExeData& exe, const std::vector<int>& slots, std::string_view text, std::string_view shownText,
-                   bool changed, const CodePages& cp) {
+bool SlotKeepsItsPlace(ByteView slot) {
+  const std::size_t text = UpToNul(slot);
+  return text > 0 && std::all_of(slot.begin() + static_cast<std::ptrdiff_t>(text), slot.end(),
+                                 [](std::uint8_t b) { return b == 0; });
+}
+
+int SlotLeftEmpty(const ExeData& exe, const std::vector<int>& slots, std::string_view text, const CodePages& cp) {
+  for (int k : slots) {
+    if (k < 0 || static_cast<std::size_t>(k) >= exe.Lq7TextArr.size()) continue;
+    TLq7Text stored = exe.Lq7TextArr[static_cast<std::size_t>(k)];
+    StoreSlotText(stored, text, cp);
+    if (!SlotKeepsItsPlace(stored.Text)) return k;
+  }
+  return -1;
+}
+
+std::string EmptyTextRefusal(int slot) {
+  return "编号 " + std::to_string(slot) + " 的文本不能为空：每条文本至少要保留一个字符，否则其后的所有文本都会错位。";
+}
+
+int ApplyTextEdit(ExeData& exe, const std::vector<int>& slots, std::string_view text, std::string_view shownText,
+                  bool changed, const CodePages& cp) {
   const bool takeNew = changed || text != shownText;
+  if (takeNew)
+    if (const int empty = SlotLeftEmpty(exe, slots, text, cp); empty >= 0) return empty;
   for (auto it = slots.rbegin(); it != slots.rend(); ++it) {
     if (*it < 0 || static_cast<std::size_t>(*it) >= exe.Lq7TextArr.size()) continue;
     const auto k = static_cast<std::size_t>(*it);
@@ -77,6 +99,7 @@ void ApplyTextEdit(ExeData& exe, const std::vector<int>& slots, std::string_view
     if (exe.textEdited.size() < exe.Lq7TextArr.size()) exe.textEdited.resize(exe.Lq7TextArr.size());
     exe.textEdited[k] = true;
   }
+  return -1;
 }
 
 int AnsiByteCount(std::string_view text, const CodePages& cp) {
@@ -161,12 +184,15 @@ int CopyExeTexts(ExeData& exe, const ExeTextSource& src, const std::vector<int>&
     TLq7Text& dst = exe.Lq7TextArr[static_cast<std::size_t>(k)];
     const TLq7Text& from = src.texts[static_cast<std::size_t>(k)];
     const ByteView srcBytes(from.Text.data(), std::min<std::size_t>(from.Len, from.Text.size()));
+    Bytes copy = dst.Text;
     if (from.Len == dst.Len && dst.Text.size() == dst.Len && srcBytes.size() == dst.Len && srcBytes.back() == 0) {
-      std::copy(srcBytes.begin(), srcBytes.end(), dst.Text.begin());
+      std::copy(srcBytes.begin(), srcBytes.end(), copy.begin());
     } else {
       if (dst.Len < 3 || dst.Text.size() != dst.Len) continue;
-      StoreField(dst.Text, srcBytes.first(UpToNul(srcBytes)), static_cast<std::size_t>(dst.Len) - 2);
+      StoreField(copy, srcBytes.first(UpToNul(srcBytes)), static_cast<std::size_t>(dst.Len) - 2);
     }
+    if (!SlotKeepsItsPlace(copy)) continue;
+    dst.Text = std::move(copy);
     if (exe.textEdited.size() < exe.Lq7TextArr.size()) exe.textEdited.resize(exe.Lq7TextArr.size());
     exe.textEdited[static_cast<std::size_t>(k)] = true;
     ++copied;

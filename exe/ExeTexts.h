@@ -26,11 +26,27 @@ namespace corvane {
 /// keep their stored bytes. A slot of fewer than 3 bytes is left as it is.
 void StoreSlotText(TLq7Text& slot, std::string_view text, const CodePages& cp);
 
+/// Whether a slot holding `slot` is found again at its place when the table is
+/// read: the game and the scan find a slot by its first non-NUL byte, so a slot
+/// must start with a text (at least one non-NUL byte) and hold only NUL after
+/// it. An emptied slot would be swallowed by the one before it, and every
+/// later text would move down one number.
+[[nodiscard]] bool SlotKeepsItsPlace(ByteView slot);
+
+/// The first of `slots` that `text` would leave without a text (an empty text,
+/// or one whose first character does not fit the slot); -1 when none.
+[[nodiscard]] int SlotLeftEmpty(const ExeData& exe, const std::vector<int>& slots, std::string_view text,
+                                const CodePages& cp);
+
+/// The message that refuses a text that would leave slot `slot` empty.
+[[nodiscard]] std::string EmptyTextRefusal(int slot);
+
 /// The text editor's OK over the selected slots: each gets `text` when
 /// `changed` or when the text differs from `shownText`, else keeps its own.
-/// Marks every selected slot as edited.
-void ApplyTextEdit(ExeData& exe, const std::vector<int>& slots, std::string_view text, std::string_view shownText,
-                   bool changed, const CodePages& cp);
+/// Marks every selected slot as edited. Returns -1; or, when the new text
+/// would leave a selected slot empty, that slot's index, and nothing changed.
+[[nodiscard]] int ApplyTextEdit(ExeData& exe, const std::vector<int>& slots, std::string_view text,
+                                std::string_view shownText, bool changed, const CodePages& cp);
 
 /// Bytes of a UTF-8 text in the system's ANSI code page (the counters of the dialogs).
 [[nodiscard]] int AnsiByteCount(std::string_view text, const CodePages& cp);
@@ -97,7 +113,8 @@ struct ExeTextSource {
 /// Copies the ticked slots. A slot of the same size is copied as it stands;
 /// otherwise the source text (never read beyond its slot) is cut in whole
 /// characters to the target's size − 2 and the rest of the target is NUL, so
-/// the target always ends in NUL. Slots the source lacks are skipped.
+/// the target always ends in NUL. Slots the source lacks are skipped, and so
+/// are those the copy would leave without a text.
 /// Returns the number of slots copied.
 int CopyExeTexts(ExeData& exe, const ExeTextSource& src, const std::vector<int>& slots, bool title, bool savePath);
 

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What the text editor does when OK is pressed on a slot left as shown.
     for (std::size_t k = 0; k < exe.Lq7TextArr.size() && k < 8; ++k) {
       const std::string shown = SlotText(exe.Lq7TextArr[k], cp);
-      ApplyTextEdit(exe, {static_cast<int>(k)}, shown, shown, true, cp);
+      (void)ApplyTextEdit(exe, {static_cast<int>(k)}, shown, shown, true, cp);
     }
   }
   (void)CopyExeTexts(exe, src, all, false, false);

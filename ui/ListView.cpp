@@ -1,5 +1,7 @@
 #include "ui/ListView.h"
 
+#include <QScrollBar>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -12,6 +14,7 @@
 #include <QMetaMethod>
 #include <QToolTip>
 #include <algorithm>
+#include <unordered_map>
 #include <exception>
 
 #include "ui/ListModel.h"
@@ -81,6 +84,41 @@ void ListView::setTable(ListTable table) {
   // New rows stand in the order they were built, not in the last sort's.
   horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   fitColumns();
+}
+
+void ListView::refreshTable(ListTable table) {
+  const ListTable& old = model_->table();
+  if (old.columns.size() != table.columns.size() || old.rows.empty()) {
+    setTable(std::move(table));
+    return;
+  }
+  std::unordered_map<std::string, std::size_t> position;
+  for (std::size_t i = 0; i < old.rows.size(); ++i) position.emplace(old.rows[i].caption, i);
+  std::vector<std::string> selected;
+  for (const int r : selectedRowPositions()) selected.push_back(old.rows[static_cast<std::size_t>(r)].caption);
+  const int scrolledTo = verticalScrollBar()->value();
+  // The old order first, then what is new.
+  std::stable_sort(table.rows.begin(), table.rows.end(), [&](const ListRow& a, const ListRow& b) {
+    const auto pa = position.find(a.caption), pb = position.find(b.caption);
+    const std::size_t ka = pa == position.end() ? old.rows.size() : pa->second;
+    const std::size_t kb = pb == position.end() ? old.rows.size() : pb->second;
+    return ka < kb;
+  });
+  std::unordered_map<std::string, int> now;
+  for (std::size_t i = 0; i < table.rows.size(); ++i) now.emplace(table.rows[i].caption, static_cast<int>(i));
+  model_->setTable(std::move(table));
+  std::vector<int> rows;
+  for (const std::string& caption : selected)
+    if (const auto it = now.find(caption); it != now.end()) rows.push_back(it->second);
+  std::sort(rows.begin(), rows.end());
+  if (!rows.empty()) {
+    const int lastColumn = std::max(0, model_->columnCount() - 1);
+    QItemSelection selection;
+    for (const int r : rows) selection.append(QItemSelectionRange(model_->index(r, 0), model_->index(r, lastColumn)));
+    selectionModel()->setCurrentIndex(model_->index(rows.front(), 0), QItemSelectionModel::NoUpdate);
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+  }
+  verticalScrollBar()->setValue(scrolledTo);
 }
 
 namespace {

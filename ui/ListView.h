@@ -57,6 +57,11 @@ class ListView final : public QTableView {
   /// Shows a new table: one model reset, the selection cleared; the sort
   /// state and the remembered search stay.
   void setTable(ListTable table);
+  /// Shows the same list again after its data changed: rows keep the order
+  /// they stand in (a sort stays), the selected rows stay selected and the
+  /// view stays where it was scrolled; column widths are left as they are.
+  /// Rows new to the list come last.
+  void refreshTable(ListTable table);
   /// Replaces the row at position `row` (an editor refreshing one record).
   void setRow(int row, ListRow value);
   void addRow(ListRow value);

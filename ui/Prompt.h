@@ -20,6 +20,9 @@ class Prompt {
   virtual void Message(const QString& caption, const QString& text, Icon icon) = 0;
   /// A question with OK and Cancel, Cancel the default; true for OK.
   virtual bool AskOkCancel(const QString& caption, const QString& text, Icon icon = Icon::Question) = 0;
+  enum class SaveAnswer { Save, Discard, Cancel };
+  /// The unsaved-changes question: 保存, 不保存 and 取消, 取消 the default.
+  virtual SaveAnswer AskSaveDiscardCancel(const QString& caption, const QString& text) = 0;
   /// A file to open. `filter` is in the game tools' form "description|pattern|description|pattern".
   virtual std::optional<QString> OpenFile(const QString& title, const QString& filter, const QString& start) = 0;
   /// A file to save to, same filter form.
@@ -36,6 +39,7 @@ class QtPrompt final : public Prompt {
   void SetParent(QWidget* parent) { parent_ = parent; }
   void Message(const QString& caption, const QString& text, Icon icon) override;
   bool AskOkCancel(const QString& caption, const QString& text, Icon icon) override;
+  SaveAnswer AskSaveDiscardCancel(const QString& caption, const QString& text) override;
   std::optional<QString> OpenFile(const QString& title, const QString& filter, const QString& start) override;
   std::optional<QString> SaveFile(const QString& title, const QString& filter, const QString& start) override;
 

@@ -70,6 +70,7 @@ class RecordBindings {
       switch (b.kind) {
         case Kind::Number: {
           auto* edit = static_cast<QLineEdit*>(b.control);
+          dialog.NoteRange(edit, b.minimum, b.maximum);
           const EditValue v = EditToValue(edit->text().toStdString(), oldValue, b.minimum, b.maximum);
           if (!v.valid) dialog.ClearMark(edit);
           value = v.value;

@@ -38,8 +38,14 @@ RecordEditorBase::RecordEditorBase(const char* objectName, const QString& captio
   buttons->addStretch();
   buttons->addWidget(btnOK_);
   buttons->addWidget(btnCancel_);
+  lblError_ = new QLabel(this);
+  lblError_->setObjectName(QStringLiteral("lblError"));
+  lblError_->setStyleSheet(QStringLiteral("color: #c00000;"));
+  lblError_->setWordWrap(true);
+  lblError_->hide();
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(body_);
+  layout->addWidget(lblError_);
   layout->addLayout(buttons);
   connect(btnOK_, &QPushButton::clicked, this, &RecordEditorBase::btnOKClick);
   connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
@@ -60,8 +66,42 @@ void RecordEditorBase::Changed(const QWidget* control) {
 }
 
 void RecordEditorBase::btnOKClick() {
+  if (!CheckRanges()) return;
   ApplyEdits();
   accept();
+}
+
+void RecordEditorBase::NoteRange(QLineEdit* edit, std::int64_t minimum, std::int64_t maximum) {
+  for (Range& r : ranges_) {
+    if (r.edit == edit) {
+      r = {edit, minimum, maximum};
+      return;
+    }
+  }
+  ranges_.push_back({edit, minimum, maximum});
+}
+
+bool RecordEditorBase::CheckRanges() {
+  for (const Range& r : ranges_) {
+    // A field the user did not touch keeps its value, whatever it holds; a
+    // field without change tracking is written as it reads.
+    const bool tracked = marks_.count(r.edit) > 0;
+    if ((tracked && !Mark(r.edit)) || r.edit->text().isEmpty()) continue;
+    if (EditToValue(r.edit->text().toStdString(), 0, r.minimum, r.maximum).valid) continue;
+    QString field = r.edit->objectName();
+    for (const QLabel* label : findChildren<QLabel*>())
+      if (label->buddy() == r.edit) field = label->text();
+    const QString range = r.maximum >= 0 ? QStringLiteral("%1 到 %2 之间的整数").arg(r.minimum).arg(r.maximum)
+                                         : QStringLiteral("不小于 %1 的整数").arg(r.minimum);
+    lblError_->setText(QStringLiteral("【%1】的值“%2”无效：必须是%3（留空表示无）。")
+                           .arg(field, r.edit->text(), range));
+    lblError_->show();
+    r.edit->setFocus(Qt::OtherFocusReason);
+    r.edit->selectAll();
+    return false;
+  }
+  lblError_->hide();
+  return true;
 }
 
 QLineEdit* RecordEditorBase::NumberEdit(const char* name, bool digitFilter, bool marked) {
@@ -179,6 +219,7 @@ std::int64_t RecordEditorBase::ComboValue(const QComboBox* box, std::int64_t non
 
 std::int64_t RecordEditorBase::ReadNumber(QLineEdit* edit, std::int64_t oldValue, std::int64_t minimum,
                                           std::int64_t maximum) {
+  NoteRange(edit, minimum, maximum);
   const EditValue v = EditToValue(edit->text().toStdString(), oldValue, minimum, maximum);
   if (!v.valid) ClearMark(edit);
   return v.value;

@@ -55,7 +55,12 @@ class RecordEditorBase : public QDialog {
   [[nodiscard]] bool bUpdate() const { return bUpdate_; }
 
   /// 确定: reads the controls and writes the records, then closes with OK.
+  /// A changed number outside its field's range writes nothing: the dialog
+  /// says which field and which range, and that field takes the focus.
   void btnOKClick();
+
+  /// The range a number edit's field takes (a maximum below 0: no upper bound).
+  void NoteRange(QLineEdit* edit, std::int64_t minimum, std::int64_t maximum);
 
  protected:
   /// SetRec for the shown record, then SetRecArr over the selected records.
@@ -96,6 +101,8 @@ class RecordEditorBase : public QDialog {
 
  private:
   void Changed(const QWidget* control);
+  /// The first changed number outside its range is named and focused; false then.
+  [[nodiscard]] bool CheckRanges();
   /// Tab moves through the fields in the order they are laid out, then to
   /// 确定 and 取消; the first field takes the focus.
   void SetTabOrderByLayout();
@@ -105,6 +112,13 @@ class RecordEditorBase : public QDialog {
   std::unordered_map<const QWidget*, bool> marks_;
   QSet<const QObject*> digitEdits_;
   QSet<const QObject*> comboBoxes_;
+  struct Range {
+    QLineEdit* edit;
+    std::int64_t minimum;
+    std::int64_t maximum;
+  };
+  std::vector<Range> ranges_;
+  QLabel* lblError_ = nullptr;
   QVBoxLayout* body_;
   QPushButton* btnOK_;
   QPushButton* btnCancel_;

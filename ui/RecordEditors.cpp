@@ -113,7 +113,7 @@ bool EditSelection(ListView& list, TfrmMain& main, AppContext& app, const Editor
 }
 
 void RebuildScenarioList(TfrmMain& main, AppContext& app) {
-  if (ListView* scenario = main.List("lvScenario"))
+  if (ListView* scenario = main.List(ListId::lvScenario))
     scenario->setTable(ScenarioToLst(app.model->Lq7_ScenarioInfo, app.names.cp));
 }
 

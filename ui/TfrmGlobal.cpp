@@ -16,6 +16,8 @@ TfrmGlobal::TfrmGlobal(TLq7Global& global, QWidget* parent)
   AddField(grid, 1, 0, QStringLiteral("实际年份："), edtMaxYear_);
   body()->addLayout(grid);
   SetEnterForOk(true);
+  NoteRange(edtBenYear_, -32768, 32767);
+  NoteRange(edtMaxYear_, -32768, 32767);
   ShowNumber(edtBenYear_, global_.BenYear);
   ShowNumber(edtMaxYear_, global_.MaxYear);
   FinishOpening(nullptr);

@@ -31,6 +31,7 @@
 #include "ops/forms/OpsCommands.h"
 #include "exchange/forms/SecImportCommands.h"
 #include "ops/forms/TfrmChkSec.h"
+#include "ui/DataDocument.h"
 #include "ui/ListTags.h"
 #include "ui/ListView.h"
 #include "ui/Prompt.h"
@@ -51,51 +52,54 @@ constexpr char kOpenFilter[] =
     "岚川纪7文件|*.lq7|岚川纪7剧本文件（Scen*.lq7）|Scen*.lq7|岚川纪7存档（Save*.lq7）|Save*.lq7|"
     "岚川纪7新武将文件（MakeData*.lq7）|MakeData*.lq7|岚川纪7Scenario文件|Scenario*.lq7";
 constexpr char kUnsavedQuestion[] = "当前数据已经变动，是否要先保存？";
+constexpr char kReadOnlyMark[] = "只读（旧版格式）";
 
 // Sheets, in tab order, with their list and its tag. The 据点相关 sheet holds a
 // second page control with the five base-table sheets.
 struct SheetDef {
-  const char* name;
+  SheetId sheet;
   const char* caption;
-  const char* list;
+  ListId list;  ///< ListId::kCount: a sheet without a list of its own
   int tag;
 };
+constexpr ListId kNoList = ListId::kCount;
 constexpr SheetDef kMainSheets[] = {
-    {"rztbGen", "武将信息", "lvGen", kTagGenerals},
-    {"rztbItems", "宝物", "lvItems", kTagItems},
-    {"rztbSecSel", "剧本选择", "lvSecSel", kTagSelection},
-    {"rztbBuilding", "建筑物", "lvBuilding", kTagBuildings},
-    {"rztbScenario", "Scenario剧本", "lvScenario", kTagNone},
-    {"rztbExeInfo", "EXE文本信息", "lvText", kTagExeTexts},
-    {"rztbCityRelate", "据点相关", nullptr, kTagNone},
-    {"rztbRep", "武将对换信息", "lvRep", kTagNone},
-    {"rztbStateInfo", "州", "lvStateInfo", kTagStates},
-    {"rztbCityInfo", "城市", "lvCityInfo", kTagCities},
-    {"rztbPassInfo", "关隘", "lvPassInfo", kTagPasses},
-    {"rztbPortInfo", "港口", "lvPortInfo", kTagPorts},
-    {"rztbItemGen", "AI宝物赏赐", "lvItemGen", kTagItemGen},
-    {"rztbMenu", "UI列表调整", "lvMenu", kTagMenu},
-    {"rztbPowerUI", "剧本选择势力图", "lvPowerUI", kTagPowerUI},
+    {SheetId::rztbGen, "武将信息", ListId::lvGen, kTagGenerals},
+    {SheetId::rztbItems, "宝物", ListId::lvItems, kTagItems},
+    {SheetId::rztbSecSel, "剧本选择", ListId::lvSecSel, kTagSelection},
+    {SheetId::rztbBuilding, "建筑物", ListId::lvBuilding, kTagBuildings},
+    {SheetId::rztbScenario, "Scenario剧本", ListId::lvScenario, kTagNone},
+    {SheetId::rztbExeInfo, "EXE文本信息", ListId::lvText, kTagExeTexts},
+    {SheetId::rztbCityRelate, "据点相关", kNoList, kTagNone},
+    {SheetId::rztbRep, "武将对换信息", ListId::lvRep, kTagNone},
+    {SheetId::rztbStateInfo, "州", ListId::lvStateInfo, kTagStates},
+    {SheetId::rztbCityInfo, "城市", ListId::lvCityInfo, kTagCities},
+    {SheetId::rztbPassInfo, "关隘", ListId::lvPassInfo, kTagPasses},
+    {SheetId::rztbPortInfo, "港口", ListId::lvPortInfo, kTagPorts},
+    {SheetId::rztbItemGen, "AI宝物赏赐", ListId::lvItemGen, kTagItemGen},
+    {SheetId::rztbMenu, "UI列表调整", ListId::lvMenu, kTagMenu},
+    {SheetId::rztbPowerUI, "剧本选择势力图", ListId::lvPowerUI, kTagPowerUI},
 };
 constexpr SheetDef kCityRelateSheets[] = {
-    {"rztbCityNear", "据点相邻", "lvCityNear", kTagCityNear},
-    {"rztbCityDistanc", "据点距离（无难所）", "lvCityDistance", kTagCityDistance},
-    {"rztbCityTechDistance", "据点距离（有难所）", "lvCityTechDistance", kTagCityTechDistance},
-    {"rztbCityMove", "城市移动回合", "lvCityMove", kTagCityMove},
-    {"rztbCityAscription", "据点归属", "lvCityAscription", kTagCityAscription},
+    {SheetId::rztbCityNear, "据点相邻", ListId::lvCityNear, kTagCityNear},
+    {SheetId::rztbCityDistanc, "据点距离（无难所）", ListId::lvCityDistance, kTagCityDistance},
+    {SheetId::rztbCityTechDistance, "据点距离（有难所）", ListId::lvCityTechDistance, kTagCityTechDistance},
+    {SheetId::rztbCityMove, "城市移动回合", ListId::lvCityMove, kTagCityMove},
+    {SheetId::rztbCityAscription, "据点归属", ListId::lvCityAscription, kTagCityAscription},
 };
 
 // Which sheets each mode shows (S), hides (H) or leaves alone (-): modes 0, 1, 2, 3, 254.
+enum Show : char { S = 'S', H = 'H', K = '-' };
 struct SheetModes {
-  const char* sheet;
-  const char* modes;
+  SheetId sheet;
+  std::array<Show, 5> modes;
 };
 constexpr SheetModes kSheetModes[] = {
-    {"rztbGen", "SSHSH"},        {"rztbItems", "SSHSH"},     {"rztbSecSel", "SSHHH"},
-    {"rztbRep", "SSHHH"},        {"rztbBuilding", "SSHHH"},  {"rztbScenario", "HHSHH"},
-    {"rztbStateInfo", "HHSHH"},  {"rztbCityInfo", "HHSHH"},  {"rztbPassInfo", "HHSHH"},
-    {"rztbPortInfo", "HHSHH"},   {"rztbExeInfo", "HHHHS"},   {"rztbCityRelate", "HHHHS"},
-    {"rztbItemGen", "HHHHS"},    {"rztbMenu", "HHHHS"},      {"rztbPowerUI", "HHHHS"},
+    {SheetId::rztbGen, {S, S, H, S, H}},        {SheetId::rztbItems, {S, S, H, S, H}},     {SheetId::rztbSecSel, {S, S, H, H, H}},
+    {SheetId::rztbRep, {S, S, H, H, H}},        {SheetId::rztbBuilding, {S, S, H, H, H}},  {SheetId::rztbScenario, {H, H, S, H, H}},
+    {SheetId::rztbStateInfo, {H, H, S, H, H}},  {SheetId::rztbCityInfo, {H, H, S, H, H}},  {SheetId::rztbPassInfo, {H, H, S, H, H}},
+    {SheetId::rztbPortInfo, {H, H, S, H, H}},   {SheetId::rztbExeInfo, {H, H, H, H, S}},   {SheetId::rztbCityRelate, {H, H, H, H, S}},
+    {SheetId::rztbItemGen, {H, H, H, H, S}},    {SheetId::rztbMenu, {H, H, H, H, S}},      {SheetId::rztbPowerUI, {H, H, H, H, S}},
 };
 
 int ModeColumn(int mode) {
@@ -111,15 +115,15 @@ int ModeColumn(int mode) {
 
 // Commands enabled per mode, in the order 0, 1, 2, 3, 254.
 struct CommandModes {
-  const char* item;
-  const char* modes;  // 1 on, 0 off
+  ActionId item;
+  std::array<bool, 5> modes;
 };
 constexpr CommandModes kCommandModes[] = {
-    {"mniSecImport", "11100"},  {"mniSaveToSec", "01000"},   {"mniShowGenRep", "11000"},
-    {"mniShowGen", "11000"},    {"mniItem", "11000"},        {"mniChk", "11000"},
-    {"mniExcelImp", "11010"},   {"mniExc", "11010"},         {"mniGameTitle", "00001"},
-    {"mniSavePath", "00001"},   {"mniExePath", "00001"},     {"mniExeImp", "00001"},
-    {"mniCustonCode", "00001"}, {"mniBackCode", "00001"},
+    {ActionId::mniSecImport, {true, true, true, false, false}},  {ActionId::mniSaveToSec, {false, true, false, false, false}},   {ActionId::mniShowGenRep, {true, true, false, false, false}},
+    {ActionId::mniShowGen, {true, true, false, false, false}},    {ActionId::mniItem, {true, true, false, false, false}},        {ActionId::mniChk, {true, true, false, false, false}},
+    {ActionId::mniExcelImp, {true, true, false, true, false}},   {ActionId::mniExc, {true, true, false, true, false}},         {ActionId::mniGameTitle, {false, false, false, false, true}},
+    {ActionId::mniSavePath, {false, false, false, false, true}},   {ActionId::mniExePath, {false, false, false, false, true}},     {ActionId::mniExeImp, {false, false, false, false, true}},
+    {ActionId::mniCustonCode, {false, false, false, false, true}}, {ActionId::mniBackCode, {false, false, false, false, true}},
 };
 
 const char* ModeName(int mode) {
@@ -142,9 +146,23 @@ bool InTags(int tag, std::initializer_list<std::pair<int, int>> ranges) {
 }  // namespace
 
 TfrmMain::TfrmMain(AppContext& app, Prompt& prompt, QWidget* parent)
-    : QMainWindow(parent), app_(app), prompt_(prompt), exeMode_(std::make_unique<ExeMode>(*this, app, prompt)) {
+    : QMainWindow(parent),
+      app_(app),
+      prompt_(prompt),
+      document_(new DataDocument(app, this)),
+      exeMode_(std::make_unique<ExeMode>(*this, app, prompt)) {
   setObjectName(QStringLiteral("frmMain"));
   setAcceptDrops(true);
+  connect(document_, &DataDocument::modifiedChanged, this, [this](bool modified) {
+    actions_[ActionId::mniSave]->setEnabled(modified);
+    setWindowModified(modified);
+  });
+  connect(document_, &DataDocument::dataChanged, this, &TfrmMain::RefreshLists);
+  connect(document_, &DataDocument::changedUnsavableFile, this, [this] {
+    prompt_.Message(QStringLiteral("提示"),
+                    QStringLiteral("此剧本是旧版格式（类型2），只能读取，不能保存！所做的修改无法写回文件。"),
+                    Prompt::Icon::Warning);
+  });
   BuildMenus();
   BuildSheets();
   BuildStatusBar();
@@ -158,10 +176,10 @@ TfrmMain::~TfrmMain() = default;
 
 QString TfrmMain::TitleText() { return QStringLiteral("岚川纪7剧本辅助工具 V0.1"); }
 
-QAction* TfrmMain::Item(QMenu* menu, const char* name, const char* caption) {
+QAction* TfrmMain::Item(QMenu* menu, ActionId id, const char* caption) {
   QAction* a = menu->addAction(Q(caption));
-  a->setObjectName(Q(name));
-  items_[name] = a;
+  a->setObjectName(Q(NameOf(id)));
+  actions_.Register(id, a);
   return a;
 }
 
@@ -171,88 +189,102 @@ void TfrmMain::BuildMenus() {
 
   QMenu* file = bar->addMenu(QStringLiteral("文件"));
   file->setObjectName(QStringLiteral("mniFile"));
-  connect(Item(file, "mniOpen", "打开岚川纪7文件"), &QAction::triggered, this, &TfrmMain::mniOpenClick);
-  connect(Item(file, "mniOpenExe", "打开岚川纪7Exe文件"), &QAction::triggered, this, &TfrmMain::mniOpenExeClick);
+  connect(Item(file, ActionId::mniOpen, "打开岚川纪7文件"), &QAction::triggered, this, &TfrmMain::mniOpenClick);
+  connect(Item(file, ActionId::mniOpenExe, "打开岚川纪7Exe文件"), &QAction::triggered, this, &TfrmMain::mniOpenExeClick);
   file->addSeparator();
-  connect(Item(file, "mniSecImport", "导入剧本数据"), &QAction::triggered, this,
+  connect(Item(file, ActionId::mniSecImport, "导入剧本数据"), &QAction::triggered, this,
           [this] { mniSecImportClick(*this, app_, prompt_); });
-  connect(Item(file, "mniSaveToSec", "存档数据导出到剧本中"), &QAction::triggered, this,
+  connect(Item(file, ActionId::mniSaveToSec, "存档数据导出到剧本中"), &QAction::triggered, this,
           [this] { mniSaveToSecClick(*this, app_, prompt_); });
   file->addSeparator();
-  connect(Item(file, "mniExcelImp", "导入Excel数据"), &QAction::triggered, this,
+  connect(Item(file, ActionId::mniExcelImp, "导入Excel数据"), &QAction::triggered, this,
           [this] { mniExcelImpClick(*this, app_, prompt_); });
-  connect(Item(file, "mniExc", "导出到Excel表格"), &QAction::triggered, this,
+  connect(Item(file, ActionId::mniExc, "导出到Excel表格"), &QAction::triggered, this,
           [this] { mniExcClick(*this, app_, prompt_); });
   file->addSeparator();
-  connect(Item(file, "mniItem", "预留宝物补丁"), &QAction::triggered, this, [this] { mniItemClick(*this, app_, prompt_); });
-  connect(Item(file, "mniChk", "剧本错误检测"), &QAction::triggered, this, &TfrmMain::mniChkClick);
-  connect(Item(file, "mniFileDiff", "与文件比较…"), &QAction::triggered, this, [this] { mniFileDiffClick(*this, app_, prompt_); });
+  connect(Item(file, ActionId::mniItem, "预留宝物补丁"), &QAction::triggered, this, [this] { mniItemClick(*this, app_, prompt_); });
+  connect(Item(file, ActionId::mniChk, "剧本错误检测"), &QAction::triggered, this, &TfrmMain::mniChkClick);
+  connect(Item(file, ActionId::mniFileDiff, "与文件比较…"), &QAction::triggered, this, [this] { mniFileDiffClick(*this, app_, prompt_); });
   file->addSeparator();
-  QAction* save = Item(file, "mniSave", "保存");
+  QAction* save = Item(file, ActionId::mniSave, "保存");
   save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   connect(save, &QAction::triggered, this, &TfrmMain::mniSaveClick);
+  QAction* saveAs = Item(file, ActionId::mniSaveAs, "另存为…");
+  saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  saveAs->setEnabled(false);
+  connect(saveAs, &QAction::triggered, this, &TfrmMain::mniSaveAsClick);
   file->addSeparator();
-  connect(Item(file, "mniGenSet", "游戏新武将与古武将分配"), &QAction::triggered, this, &TfrmMain::mniGenSetClick);
+  connect(Item(file, ActionId::mniGenSet, "游戏新武将与古武将分配"), &QAction::triggered, this, &TfrmMain::mniGenSetClick);
   file->addSeparator();
-  connect(Item(file, "mniExit", "退出"), &QAction::triggered, this, &QWidget::close);
+  connect(Item(file, ActionId::mniExit, "退出"), &QAction::triggered, this, &QWidget::close);
 
   QMenu* edit = bar->addMenu(QStringLiteral("编辑"));
   edit->setObjectName(QStringLiteral("mniEdit"));
-  connect(Item(edit, "mniReLoad", "重新载入列表"), &QAction::triggered, this, &TfrmMain::mniReLoadClick);
+  QAction* undo = document_->undoStack().createUndoAction(this, QStringLiteral("撤销"));
+  undo->setObjectName(QStringLiteral("mniUndo"));
+  undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  actions_.Register(ActionId::mniUndo, undo);
+  edit->addAction(undo);
+  QAction* redo = document_->undoStack().createRedoAction(this, QStringLiteral("重做"));
+  redo->setObjectName(QStringLiteral("mniRedo"));
+  redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  actions_.Register(ActionId::mniRedo, redo);
+  edit->addAction(redo);
   edit->addSeparator();
-  connect(Item(edit, "mniSecYear", "剧本年份"), &QAction::triggered, this, &TfrmMain::mniSecYearClick);
+  connect(Item(edit, ActionId::mniReLoad, "重新载入列表"), &QAction::triggered, this, &TfrmMain::mniReLoadClick);
   edit->addSeparator();
-  connect(Item(edit, "mniPowerMerge", "势力合并"), &QAction::triggered, this,
+  connect(Item(edit, ActionId::mniSecYear, "剧本年份"), &QAction::triggered, this, &TfrmMain::mniSecYearClick);
+  edit->addSeparator();
+  connect(Item(edit, ActionId::mniPowerMerge, "势力合并"), &QAction::triggered, this,
           [this] { mniPowerMergeClick(*this, app_, prompt_); });
 
   QMenu* options = bar->addMenu(QStringLiteral("选项"));
   options->setObjectName(QStringLiteral("mniOptions"));
-  QAction* showRep = Item(options, "mniShowGenRep", "显示批量武将对换");
+  QAction* showRep = Item(options, ActionId::mniShowGenRep, "显示批量武将对换");
   showRep->setCheckable(true);
   connect(showRep, &QAction::triggered, this, &TfrmMain::mniShowGenRepClick);
-  connect(Item(options, "mniN16", "适性名称"), &QAction::triggered, this, &TfrmMain::mniN16Click);
-  connect(Item(options, "mniMORV", "指定MORV配置文件"), &QAction::triggered, this, &TfrmMain::mniMORVClick);
-  connect(Item(options, "mniScenario", "指定全局剧本"), &QAction::triggered, this, &TfrmMain::mniScenarioClick);
-  connect(Item(options, "mniSetItemGen", "指定剧本（宝物赏赐）"), &QAction::triggered, this,
+  connect(Item(options, ActionId::mniN16, "适性名称"), &QAction::triggered, this, &TfrmMain::mniN16Click);
+  connect(Item(options, ActionId::mniMORV, "指定MORV配置文件"), &QAction::triggered, this, &TfrmMain::mniMORVClick);
+  connect(Item(options, ActionId::mniScenario, "指定全局剧本"), &QAction::triggered, this, &TfrmMain::mniScenarioClick);
+  connect(Item(options, ActionId::mniSetItemGen, "指定剧本（宝物赏赐）"), &QAction::triggered, this,
           &TfrmMain::mniSetItemGenClick);
 
   QMenu* other = bar->addMenu(QStringLiteral("其他"));
   other->setObjectName(QStringLiteral("mniOther"));
-  connect(Item(other, "mniFace", "设置暴击图"), &QAction::triggered, this, [this] { mniFaceClick(this, app_, prompt_); });
+  connect(Item(other, ActionId::mniFace, "设置暴击图"), &QAction::triggered, this, [this] { mniFaceClick(this, app_, prompt_); });
 
   QMenu* exe = bar->addMenu(QStringLiteral("Exe相关"));
   exe->setObjectName(QStringLiteral("mniExe"));
   ExeMode& em = *exeMode_;
-  connect(Item(exe, "mniGameTitle", "修改游戏标题"), &QAction::triggered, this, [&em] { em.mniGameTitleClick(); });
-  connect(Item(exe, "mniSavePath", "游戏保存路径"), &QAction::triggered, this, [&em] { em.mniSavePathClick(); });
-  connect(Item(exe, "mniExePath", "EXE补丁"), &QAction::triggered, this, [&em] { em.mniExePathClick(); });
-  connect(Item(exe, "mniExeImp", "Exe数据导入"), &QAction::triggered, this, [&em] { em.mniExeImpClick(); });
+  connect(Item(exe, ActionId::mniGameTitle, "修改游戏标题"), &QAction::triggered, this, [&em] { em.mniGameTitleClick(); });
+  connect(Item(exe, ActionId::mniSavePath, "游戏保存路径"), &QAction::triggered, this, [&em] { em.mniSavePathClick(); });
+  connect(Item(exe, ActionId::mniExePath, "EXE补丁"), &QAction::triggered, this, [&em] { em.mniExePathClick(); });
+  connect(Item(exe, ActionId::mniExeImp, "Exe数据导入"), &QAction::triggered, this, [&em] { em.mniExeImpClick(); });
   exe->addSeparator();
-  connect(Item(exe, "mniCustonCode", "据点自定义包生成"), &QAction::triggered, this, [&em] { em.mniCustonCodeClick(); });
-  connect(Item(exe, "mniBackCode", "还原据点数据"), &QAction::triggered, this, [&em] { em.mniBackCodeClick(); });
+  connect(Item(exe, ActionId::mniCustonCode, "据点自定义包生成"), &QAction::triggered, this, [&em] { em.mniCustonCodeClick(); });
+  connect(Item(exe, ActionId::mniBackCode, "还原据点数据"), &QAction::triggered, this, [&em] { em.mniBackCodeClick(); });
 
   QMenu* help = bar->addMenu(QStringLiteral("帮助"));
   help->setObjectName(QStringLiteral("mniHelp"));
-  connect(Item(help, "mniN8", "关于"), &QAction::triggered, this, &TfrmMain::mniAboutClick);
+  connect(Item(help, ActionId::mniN8, "关于"), &QAction::triggered, this, &TfrmMain::mniAboutClick);
 }
 
-QWidget* TfrmMain::AddSheet(QTabWidget* owner, const char* name, const char* caption, const char* listName,
-                            int tag) {
+QWidget* TfrmMain::AddSheet(QTabWidget* owner, SheetId id, const char* caption, ListId listId, int tag) {
   auto* page = new QWidget(owner);
-  page->setObjectName(Q(name));
+  page->setObjectName(Q(NameOf(id)));
   auto* layout = new QHBoxLayout(page);
   layout->setContentsMargins(2, 2, 2, 2);
-  if (listName) {
+  if (listId != kNoList) {
     auto* list = new ListView(prompt_, app_.searchRule, page);
-    list->setObjectName(Q(listName));
+    list->setObjectName(Q(NameOf(listId)));
     list->setTag(tag);
     layout->addWidget(list, 1);
-    lists_[listName] = list;
+    lists_.Register(listId, list);
     connect(list, &ListView::selectionStatus, this, [this](const QString& text) { panels_[0]->setText(text); });
     connect(list, &QAbstractItemView::doubleClicked, this, [this, list] { EditListRecords(*list); });
   }
   owner->addTab(page, Q(caption));
-  sheets_[name] = page;
+  sheets_.Register(id, page);
   return page;
 }
 
@@ -261,23 +293,23 @@ void TfrmMain::BuildSheets() {
   rzpgcMain_->setObjectName(QStringLiteral("rzpgcMain"));
   setCentralWidget(rzpgcMain_);
   for (const SheetDef& s : kMainSheets) {
-    QWidget* page = AddSheet(rzpgcMain_, s.name, s.caption, s.list, s.tag);
-    if (std::string_view(s.name) == "rztbCityRelate") {
+    QWidget* page = AddSheet(rzpgcMain_, s.sheet, s.caption, s.list, s.tag);
+    if (s.sheet == SheetId::rztbCityRelate) {
       rzpgcCityRelate_ = new QTabWidget(page);
       rzpgcCityRelate_->setObjectName(QStringLiteral("rzpgcCityRelate"));
       page->layout()->addWidget(rzpgcCityRelate_);
-      for (const SheetDef& c : kCityRelateSheets) AddSheet(rzpgcCityRelate_, c.name, c.caption, c.list, c.tag);
+      for (const SheetDef& c : kCityRelateSheets) AddSheet(rzpgcCityRelate_, c.sheet, c.caption, c.list, c.tag);
     }
   }
-  lists_["lvGen"]->setKeepSelectionVisible(true);
-  lists_["lvText"]->setKeepSelectionVisible(true);
+  lists_[ListId::lvGen]->setKeepSelectionVisible(true);
+  lists_[ListId::lvText]->setKeepSelectionVisible(true);
 
   // The batch-swap group box on the right edge of 武将信息.
-  grpGenRep_ = new QGroupBox(QStringLiteral("武将对换"), sheets_["rztbGen"]);
+  grpGenRep_ = new QGroupBox(QStringLiteral("武将对换"), sheets_[SheetId::rztbGen]);
   grpGenRep_->setObjectName(QStringLiteral("grpGenRep"));
   grpGenRep_->setFixedWidth(219);
-  sheets_["rztbGen"]->layout()->addWidget(grpGenRep_);
-  new GenRepPanel(*grpGenRep_, *this, app_, prompt_);
+  sheets_[SheetId::rztbGen]->layout()->addWidget(grpGenRep_);
+  genRepPanel_ = new GenRepPanel(*grpGenRep_, *this, app_, prompt_);
 }
 
 void TfrmMain::BuildStatusBar() {
@@ -296,79 +328,80 @@ void TfrmMain::BuildPopup() {
   pmMain_ = new QMenu(this);
   pmMain_->setObjectName(QStringLiteral("pmMain"));
   popupActions_ = new ListPopupActions(this);
-  const auto add = [this](const char* name, const char* caption) {
+  const auto add = [this](ActionId id, const char* caption) {
     QAction* a = pmMain_->addAction(Q(caption));
-    a->setObjectName(Q(name));
-    items_[name] = a;
+    a->setObjectName(Q(NameOf(id)));
+    actions_.Register(id, a);
     return a;
   };
-  connect(add("mniUpdate", "多项修改"), &QAction::triggered, this, &TfrmMain::mniUpdateClick);
+  connect(add(ActionId::mniUpdate, "多项修改"), &QAction::triggered, this, &TfrmMain::mniUpdateClick);
   pmMain_->addSeparator()->setObjectName(QStringLiteral("pmMainSep1"));
   QMenu* calc = pmMain_->addMenu(QStringLiteral("计算据点距离"));
   calc->menuAction()->setObjectName(QStringLiteral("mniCityCalc"));
-  items_["mniCityCalc"] = calc->menuAction();
-  for (auto [name, caption] : {std::pair{"mniN21", "无难所与有难所"}, std::pair{"", ""}, std::pair{"mniN19", "无难所"},
-                               std::pair{"mniN20", "有难所"}}) {
-    if (!*name) {
+  actions_.Register(ActionId::mniCityCalc, calc->menuAction());
+  for (auto [id, caption] : {std::pair{ActionId::mniN21, "无难所与有难所"}, std::pair{ActionId::kCount, ""},
+                             std::pair{ActionId::mniN19, "无难所"}, std::pair{ActionId::mniN20, "有难所"}}) {
+    if (id == ActionId::kCount) {
       calc->addSeparator();
       continue;
     }
     QAction* a = calc->addAction(Q(caption));
-    a->setObjectName(Q(name));
-    items_[name] = a;
+    a->setObjectName(Q(NameOf(id)));
+    actions_.Register(id, a);
   }
-  connect(items_["mniN19"], &QAction::triggered, this, [this] { exeMode_->CalcDistance(0); });
-  connect(items_["mniN20"], &QAction::triggered, this, [this] { exeMode_->CalcDistance(1); });
-  connect(items_["mniN21"], &QAction::triggered, this, [this] { exeMode_->CalcDistance(2); });
-  connect(add("mniCalcCityMove", "计算城市移动回合"), &QAction::triggered, this,
+  connect(actions_[ActionId::mniN19], &QAction::triggered, this, [this] { exeMode_->CalcDistance(0); });
+  connect(actions_[ActionId::mniN20], &QAction::triggered, this, [this] { exeMode_->CalcDistance(1); });
+  connect(actions_[ActionId::mniN21], &QAction::triggered, this, [this] { exeMode_->CalcDistance(2); });
+  connect(add(ActionId::mniCalcCityMove, "计算城市移动回合"), &QAction::triggered, this,
           [this] { exeMode_->mniCalcCityMoveClick(); });
-  connect(add("mniCode", "据点自定义包生成"), &QAction::triggered, this, [this] { items_["mniCustonCode"]->trigger(); });
+  connect(add(ActionId::mniCode, "据点自定义包生成"), &QAction::triggered, this,
+          [this] { actions_[ActionId::mniCustonCode]->trigger(); });
   pmMain_->addSeparator();
-  for (QAction* a : {popupActions_->selectAllAction(), popupActions_->invertAction()}) {
-    pmMain_->addAction(a);
-    items_[a->objectName().toStdString()] = a;
-  }
+  pmMain_->addAction(popupActions_->selectAllAction());
+  actions_.Register(ActionId::mniSelAll, popupActions_->selectAllAction());
+  pmMain_->addAction(popupActions_->invertAction());
+  actions_.Register(ActionId::mniReSelAll, popupActions_->invertAction());
   pmMain_->addSeparator();
   pmMain_->addAction(popupActions_->copyAction());
-  items_[popupActions_->copyAction()->objectName().toStdString()] = popupActions_->copyAction();
-  QAction* showGen = add("mniShowGen", "显示批量武将对换");
+  actions_.Register(ActionId::mniCopyC, popupActions_->copyAction());
+  QAction* showGen = add(ActionId::mniShowGen, "显示批量武将对换");
   showGen->setCheckable(true);
   connect(showGen, &QAction::triggered, this, &TfrmMain::mniShowGenClick);
   connect(pmMain_, &QMenu::aboutToShow, this, &TfrmMain::pmMainPopup);
-  for (auto& [name, list] : lists_) list->setPopupMenu(pmMain_, popupActions_);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(ListId::kCount); ++i)
+    lists_[static_cast<ListId>(i)]->setPopupMenu(pmMain_, popupActions_);
 }
 
 // Start-up, once the settings and name sources are loaded.
 void TfrmMain::FormShow() {
-  rzpgcMain_->setCurrentWidget(sheets_["rztbGen"]);
+  rzpgcMain_->setCurrentWidget(sheets_[SheetId::rztbGen]);
   setWindowTitle(TitleText());
   app_.searchRule = TSearchRule{};
   app_.searchRule.bVague = true;
   app_.model->SecMode = kModeNone;
   const TSecIni& ini = app_.loadInfo.ini;
-  items_["mniShowGenRep"]->setChecked(ini.bShowRepGen);
-  items_["mniShowGen"]->setChecked(ini.bShowRepGen);
+  actions_[ActionId::mniShowGenRep]->setChecked(ini.bShowRepGen);
+  actions_[ActionId::mniShowGen]->setChecked(ini.bShowRepGen);
   resize(ini.Width > 0 ? ini.Width : 820, ini.Height > 0 ? ini.Height : 700);
-  for (const SheetDef& s : kMainSheets) {
-    const std::string_view name = s.name;
-    SetSheetVisible(s.name, name == "rztbGen" || name == "rztbItems" || name == "rztbRep");
-  }
+  for (const SheetDef& s : kMainSheets)
+    SetSheetVisible(s.sheet, s.sheet == SheetId::rztbGen || s.sheet == SheetId::rztbItems || s.sheet == SheetId::rztbRep);
   grpGenRep_->setVisible(false);
-  items_["mniSave"]->setEnabled(false);
-  for (const char* name : {"mniShowGenRep", "mniShowGen", "mniSaveToSec", "mniItem", "mniChk"})
-    items_[name]->setEnabled(false);
+  actions_[ActionId::mniSave]->setEnabled(false);
+  for (ActionId id : {ActionId::mniShowGenRep, ActionId::mniShowGen, ActionId::mniSaveToSec, ActionId::mniItem,
+                      ActionId::mniChk})
+    actions_[id]->setEnabled(false);
 }
 
-void TfrmMain::SetSheetVisible(const char* name, bool visible) {
-  QWidget* page = sheets_.at(name);
+void TfrmMain::SetSheetVisible(SheetId id, bool visible) {
+  QWidget* page = sheets_[id];
   for (QTabWidget* owner : {rzpgcMain_, rzpgcCityRelate_}) {
     const int index = owner->indexOf(page);
     if (index >= 0) owner->setTabVisible(index, visible);
   }
 }
 
-bool TfrmMain::SheetVisible(const char* name) const {
-  QWidget* page = sheets_.at(name);
+bool TfrmMain::SheetVisible(SheetId id) const {
+  QWidget* page = sheets_[id];
   for (QTabWidget* owner : {rzpgcMain_, rzpgcCityRelate_}) {
     const int index = owner->indexOf(page);
     if (index >= 0) return owner->isTabVisible(index);
@@ -376,40 +409,48 @@ bool TfrmMain::SheetVisible(const char* name) const {
   return false;
 }
 
-ListView* TfrmMain::List(const char* name) const {
-  const auto it = lists_.find(name);
-  return it == lists_.end() ? nullptr : it->second;
-}
+ListView* TfrmMain::List(ListId id) const { return lists_[id]; }
 
-bool TfrmMain::HasUnsavedChanges() const { return items_.at("mniSave")->isEnabled(); }
-void TfrmMain::SetChanged(bool changed) { items_.at("mniSave")->setEnabled(changed); }
+QAction* TfrmMain::Action(ActionId id) const { return actions_[id]; }
+
+bool TfrmMain::HasUnsavedChanges() const { return document_->modified(); }
+
+void TfrmMain::SetChanged(bool changed) {
+  if (changed) {
+    document_->MarkModified();
+  } else {
+    document_->Saved();
+  }
+}
 
 void TfrmMain::SetMode(int mode) {
   const int column = ModeColumn(mode);
   if (column < 0) return;
   for (const SheetModes& s : kSheetModes) {
-    const char state = s.modes[column];
-    if (state != '-') SetSheetVisible(s.sheet, state == 'S');
+    const Show state = s.modes[column];
+    if (state != K) SetSheetVisible(s.sheet, state == S);
   }
   if (mode == kModeGlobalScenario) {
-    rzpgcMain_->setCurrentWidget(sheets_["rztbScenario"]);
+    rzpgcMain_->setCurrentWidget(sheets_[SheetId::rztbScenario]);
   } else if (mode == kModeExecutable) {
-    rzpgcMain_->setCurrentWidget(sheets_["rztbExeInfo"]);
-    rzpgcCityRelate_->setCurrentWidget(sheets_["rztbCityNear"]);
+    rzpgcMain_->setCurrentWidget(sheets_[SheetId::rztbExeInfo]);
+    rzpgcCityRelate_->setCurrentWidget(sheets_[SheetId::rztbCityNear]);
   } else {
-    rzpgcMain_->setCurrentWidget(sheets_["rztbGen"]);
+    rzpgcMain_->setCurrentWidget(sheets_[SheetId::rztbGen]);
   }
   const bool swapModes = mode == kModeScenario || mode == kModeSave;
-  grpGenRep_->setVisible(swapModes && items_["mniShowGenRep"]->isChecked());
+  grpGenRep_->setVisible(swapModes && actions_[ActionId::mniShowGenRep]->isChecked());
   ApplyModeCommands(mode);
+  actions_[ActionId::mniSaveAs]->setEnabled(mode >= kModeScenario && mode <= kModeNewGeneral && document_->canSave());
 
-  ListView* main = mode == kModeGlobalScenario ? lists_["lvScenario"]
-                   : mode == kModeExecutable   ? lists_["lvText"]
-                                               : lists_["lvGen"];
+  ListView* main = mode == kModeGlobalScenario ? lists_[ListId::lvScenario]
+                   : mode == kModeExecutable   ? lists_[ListId::lvText]
+                                               : lists_[ListId::lvGen];
   panels_[1]->setText(mode == kModeGlobalScenario || mode == kModeExecutable
                           ? QStringLiteral("共%1行").arg(main->rowCount())
                           : QStringLiteral("武将共%1行").arg(main->rowCount()));
-  panels_[2]->setText(Q(ModeName(mode)));
+  panels_[2]->setText(document_->canSave() ? Q(ModeName(mode))
+                                          : Q(ModeName(mode)) + QStringLiteral(" ") + Q(kReadOnlyMark));
   // Shown as the system writes paths (backslashes on Windows).
   panels_[3]->setText(
       QDir::toNativeSeparators(mode == kModeExecutable ? FromPath(app_.exePath) : FromPath(app_.model->CurFileName)));
@@ -417,7 +458,7 @@ void TfrmMain::SetMode(int mode) {
 
 void TfrmMain::ApplyModeCommands(int mode) {
   const int column = ModeColumn(mode);
-  for (const CommandModes& c : kCommandModes) items_[c.item]->setEnabled(c.modes[column] == '1');
+  for (const CommandModes& c : kCommandModes) actions_[c.item]->setEnabled(c.modes[column]);
 }
 
 void TfrmMain::GetLst() {
@@ -425,30 +466,46 @@ void TfrmMain::GetLst() {
   NameSources& names = app_.names;
   switch (m.SecMode) {
     case kModeScenario:
-      lists_["lvGen"]->setTable(GenToLst(m, names));
-      lists_["lvItems"]->setTable(ItemsToLst(m, names));
-      lists_["lvBuilding"]->setTable(BuildingToLst(m.Lq7Building, names));
-      lists_["lvSecSel"]->setTable(SecSelToLst(m.Lq7SecSel, names));
+      ShowTable(ListId::lvGen, GenToLst(m, names));
+      ShowTable(ListId::lvItems, ItemsToLst(m, names));
+      ShowTable(ListId::lvBuilding, BuildingToLst(m.Lq7Building, names));
+      ShowTable(ListId::lvSecSel, SecSelToLst(m.Lq7SecSel, names));
       break;
     case kModeSave:
-      lists_["lvGen"]->setTable(GenSaveToLst(m, names));
-      lists_["lvItems"]->setTable(ItemsSaveToLst(m, names));
-      lists_["lvBuilding"]->setTable(BuildingToLst(m.Lq7BuildingSave, names));
-      lists_["lvSecSel"]->setTable(SecSelToLst(m.Lq7SecSel, names));
+      ShowTable(ListId::lvGen, GenSaveToLst(m, names));
+      ShowTable(ListId::lvItems, ItemsSaveToLst(m, names));
+      ShowTable(ListId::lvBuilding, BuildingToLst(m.Lq7BuildingSave, names));
+      ShowTable(ListId::lvSecSel, SecSelToLst(m.Lq7SecSel, names));
       break;
     case kModeGlobalScenario:
-      lists_["lvScenario"]->setTable(ScenarioToLst(m.Lq7_ScenarioInfo, names.cp));
-      lists_["lvStateInfo"]->setTable(StateInfoToLst(m.Lq7_ScenarioInfo, names.cp));
-      lists_["lvCityInfo"]->setTable(CityInfoToLst(m.Lq7_ScenarioInfo, names.cp));
-      lists_["lvPassInfo"]->setTable(PassInfoToLst(m.Lq7_ScenarioInfo, names.cp));
-      lists_["lvPortInfo"]->setTable(PortInfoToLst(m.Lq7_ScenarioInfo, names.cp));
+      ShowTable(ListId::lvScenario, ScenarioToLst(m.Lq7_ScenarioInfo, names.cp));
+      ShowTable(ListId::lvStateInfo, StateInfoToLst(m.Lq7_ScenarioInfo, names.cp));
+      ShowTable(ListId::lvCityInfo, CityInfoToLst(m.Lq7_ScenarioInfo, names.cp));
+      ShowTable(ListId::lvPassInfo, PassInfoToLst(m.Lq7_ScenarioInfo, names.cp));
+      ShowTable(ListId::lvPortInfo, PortInfoToLst(m.Lq7_ScenarioInfo, names.cp));
       break;
     case kModeNewGeneral:
-      lists_["lvGen"]->setTable(GenEditToLst(m, names));
-      lists_["lvItems"]->setTable(ItemsEditToLst(m, names));
+      ShowTable(ListId::lvGen, GenEditToLst(m, names));
+      ShowTable(ListId::lvItems, ItemsEditToLst(m, names));
       break;
     case kModeExecutable: exeMode_->FillLists(); break;
     default: break;
+  }
+}
+
+// After a change, an undo or a redo: every list of the mode shows the data
+// again, each keeping its order, selection and scroll position.
+void TfrmMain::RefreshLists() {
+  refreshing_ = true;
+  GetLst();
+  refreshing_ = false;
+}
+
+void TfrmMain::ShowTable(ListId id, ListTable table) {
+  if (refreshing_) {
+    lists_[id]->refreshTable(std::move(table));
+  } else {
+    lists_[id]->setTable(std::move(table));
   }
 }
 
@@ -459,30 +516,44 @@ void TfrmMain::GetLstName(ListView* list, const std::vector<std::string>& names)
     if (static_cast<std::size_t>(n - 2) < names.size()) list->setColumnCaption(n, names[static_cast<std::size_t>(n - 2)]);
 }
 
+// The open file's name first, marked with * while it has unsaved changes,
+// then the program's title and what the file holds.
 void TfrmMain::UpdateCaption() {
   const DataModel& m = *app_.model;
+  QString what;
   switch (m.SecMode) {
     case kModeScenario:
     case kModeSave:
-      setWindowTitle(TitleText() + QStringLiteral(" [") + Q(DecodeGameField(m.Lq7Global.SecName, 16, app_.names.cp)) +
-                     QStringLiteral("]"));
+      what = QStringLiteral(" [") + Q(DecodeGameField(m.Lq7Global.SecName, 16, app_.names.cp)) + QStringLiteral("]");
       break;
-    case kModeGlobalScenario: setWindowTitle(TitleText() + QStringLiteral(" [全局剧本]")); break;
-    case kModeNewGeneral: setWindowTitle(TitleText() + QStringLiteral(" [新武将档]")); break;
-    case kModeExecutable: setWindowTitle(TitleText() + QStringLiteral(" [EXE程序]")); break;
-    default: break;
+    case kModeGlobalScenario: what = QStringLiteral(" [全局剧本]"); break;
+    case kModeNewGeneral: what = QStringLiteral(" [新武将档]"); break;
+    case kModeExecutable: what = QStringLiteral(" [EXE程序]"); break;
+    default: return;
   }
+  if (!document_->canSave()) what += QStringLiteral(" ") + Q(kReadOnlyMark);
+  const std::filesystem::path& file = m.SecMode == kModeExecutable ? app_.exePath : m.CurFileName;
+  setWindowTitle(FromPath(file.filename()) + QStringLiteral("[*] - ") + TitleText() + what);
+  setWindowModified(document_->modified());
 }
 
 // ---- opening and saving ----
 
-void TfrmMain::mniOpenClick() {
-  if (HasUnsavedChanges()) {
-    if (prompt_.AskOkCancel(QStringLiteral("提示"), Q(kUnsavedQuestion), Prompt::Icon::Question)) {
-      if (!SaveDataFile()) return;  // the error was shown; keep the edits rather than drop them
-      SetChanged(false);
-    }
+// Before the open data is replaced (another file, the executable, closing):
+// 保存 saves first and goes on only when that worked, 不保存 goes on, 取消
+// stops. True when the caller may go on.
+bool TfrmMain::MayReplaceData() {
+  if (!HasUnsavedChanges()) return true;
+  switch (prompt_.AskSaveDiscardCancel(QStringLiteral("提示"), Q(kUnsavedQuestion))) {
+    case Prompt::SaveAnswer::Save: return SaveDataFile();
+    case Prompt::SaveAnswer::Discard: return true;
+    case Prompt::SaveAnswer::Cancel: break;
   }
+  return false;
+}
+
+void TfrmMain::mniOpenClick() {
+  if (!MayReplaceData()) return;
   const auto file = prompt_.OpenFile(QStringLiteral("选择岚川纪7剧本文件或存档文件"), Q(kOpenFilter),
                                      FromPath(app_.model->CurFileName));
   if (!file) return;
@@ -490,12 +561,7 @@ void TfrmMain::mniOpenClick() {
 }
 
 void TfrmMain::OpenWithQuestion(const QString& path) {
-  if (HasUnsavedChanges() &&
-      prompt_.AskOkCancel(QStringLiteral("提示"), Q(kUnsavedQuestion), Prompt::Icon::Question)) {
-    if (!SaveDataFile()) return;
-    SetChanged(false);
-  }
-  OpenDataFile(path);
+  if (MayReplaceData()) OpenDataFile(path);
 }
 
 // A file the loader rejects or cannot read leaves the open file, and its
@@ -512,8 +578,8 @@ void TfrmMain::OpenDataFile(const QString& path) {
   if (loaded) {
     m.CurFileName = ToPath(path);
     GetLst();
-    items_["mniItem"]->setEnabled(false);
-    SetChanged(false);
+    actions_[ActionId::mniItem]->setEnabled(false);
+    document_->Opened();
   }
   SetMode(m.SecMode);
   UpdateCaption();
@@ -544,7 +610,7 @@ bool TfrmMain::SaveDataFile() {
       return false;
     }
     ShowInfo("修改保存完成！！！");
-    SetChanged(false);
+    document_->Saved();
     return true;
   } catch (const std::exception& e) {
     ShowError(e);
@@ -554,37 +620,52 @@ bool TfrmMain::SaveDataFile() {
 
 void TfrmMain::mniSaveClick() { (void)SaveDataFile(); }
 
-void TfrmMain::mniOpenExeClick() {
-  if (HasUnsavedChanges() &&
-      prompt_.AskOkCancel(QStringLiteral("提示"), Q(kUnsavedQuestion), Prompt::Icon::Question)) {
-    if (!SaveDataFile()) return;
-    SetChanged(false);
+// A data file under a new name, in its own kind; the window then works on
+// the new file. The executable is patched in place and has no such command.
+void TfrmMain::mniSaveAsClick() {
+  DataModel& m = *app_.model;
+  if (m.SecMode < kModeScenario || m.SecMode > kModeNewGeneral || m.SecStream.empty()) return;
+  if (!document_->canSave()) {
+    prompt_.Message(QStringLiteral("错误"), QStringLiteral("此剧本是旧版格式（类型2），只能读取，不能保存！"),
+                    Prompt::Icon::Warning);
+    return;
   }
+  const auto file = prompt_.SaveFile(QStringLiteral("另存为"), QStringLiteral("岚川纪7文件|*.lq7"),
+                                     FromPath(m.CurFileName));
+  if (!file) return;
+  const std::filesystem::path path = ToPath(*file);
+  try {
+    if (!WriteLq7Data(m, path)) return;
+  } catch (const std::exception& e) {
+    ShowError(e);
+    return;
+  }
+  m.CurFileName = path;
+  document_->Saved();
+  ShowInfo("修改保存完成！！！");
+  SetMode(m.SecMode);
+  UpdateCaption();
+}
+
+void TfrmMain::mniOpenExeClick() {
+  if (!MayReplaceData()) return;
   const auto file = prompt_.OpenFile(QStringLiteral("选择tev07pk程序"), QStringLiteral("岚川纪7PK（.exe）|*.exe"),
                                      FromPath(app_.exePath));
   if (!file) return;
   OpenExe(*file);
 }
 
-// A refused executable leaves the mode and caption as they were; the tables
-// of an executable opened before stay in memory but can no longer be saved.
+// A refused or unreadable executable changes nothing: the file open before
+// (an executable with its path, tables, lists and unsaved edits, or a data
+// file) stays open and can still be saved.
 void TfrmMain::OpenExe(const QString& path) {
-  app_.exePath = ToPath(path);
-  switch (exeMode_->Open(app_.exePath)) {
-    case ExeMode::OpenResult::Refused:
-      lists_["lvText"]->setTable({});
-      SetChanged(false);
-      items_["mniGameTitle"]->setEnabled(false);
-      return;
-    case ExeMode::OpenResult::Failed: return;
-    case ExeMode::OpenResult::Opened: break;
-  }
-  SetChanged(false);
+  if (exeMode_->Open(ToPath(path)) != ExeMode::OpenResult::Opened) return;
+  document_->Opened();
   SetMode(kModeExecutable);
   UpdateCaption();
   // Rewards, UI lists and markers exist only in the large executable.
   if (!app_.exe->large())
-    for (const char* sheet : {"rztbPowerUI", "rztbMenu", "rztbItemGen"}) SetSheetVisible(sheet, false);
+    for (SheetId sheet : {SheetId::rztbPowerUI, SheetId::rztbMenu, SheetId::rztbItemGen}) SetSheetVisible(sheet, false);
 }
 
 void TfrmMain::mniReLoadClick() { GetLst(); }
@@ -593,8 +674,8 @@ void TfrmMain::mniReLoadClick() { GetLst(); }
 
 void TfrmMain::ToggleSwapPanel(QAction* clicked) {
   const int mode = app_.model->SecMode;
-  QAction* menuItem = items_["mniShowGenRep"];
-  QAction* popupItem = items_["mniShowGen"];
+  QAction* menuItem = actions_[ActionId::mniShowGenRep];
+  QAction* popupItem = actions_[ActionId::mniShowGen];
   // A checkable action has already flipped its mark when this runs.
   if (mode == kModeGlobalScenario || mode == kModeNewGeneral) {
     clicked->setChecked(!clicked->isChecked());
@@ -606,8 +687,8 @@ void TfrmMain::ToggleSwapPanel(QAction* clicked) {
   popupItem->setChecked(on);
 }
 
-void TfrmMain::mniShowGenRepClick() { ToggleSwapPanel(items_["mniShowGenRep"]); }
-void TfrmMain::mniShowGenClick() { ToggleSwapPanel(items_["mniShowGen"]); }
+void TfrmMain::mniShowGenRepClick() { ToggleSwapPanel(actions_[ActionId::mniShowGenRep]); }
+void TfrmMain::mniShowGenClick() { ToggleSwapPanel(actions_[ActionId::mniShowGen]); }
 
 void TfrmMain::pmMainPopup() {
   ListView* list = popupActions_->popupList();
@@ -615,11 +696,11 @@ void TfrmMain::pmMainPopup() {
   const int tag = list->tag();
   // Every list with an editor offers 多项修改; the base tables also their computations.
   const std::pair<int, int> baseTables{kTagCityNear, kTagPowerUI};
-  items_["mniUpdate"]->setVisible(InTags(
+  actions_[ActionId::mniUpdate]->setVisible(InTags(
       tag, {{kTagGenerals, kTagItems}, {kTagBuildings, kTagSelection}, {kTagStates, kTagPorts}, baseTables}));
-  for (const char* name : {"mniCityCalc", "mniCalcCityMove", "mniCode"})
-    items_[name]->setVisible(InTags(tag, {baseTables}));
-  items_["mniShowGen"]->setVisible(tag == kTagGenerals);
+  for (ActionId id : {ActionId::mniCityCalc, ActionId::mniCalcCityMove, ActionId::mniCode})
+    actions_[id]->setVisible(InTags(tag, {baseTables}));
+  actions_[ActionId::mniShowGen]->setVisible(tag == kTagGenerals);
 }
 
 void TfrmMain::mniUpdateClick() {
@@ -629,16 +710,28 @@ void TfrmMain::mniUpdateClick() {
   EditListRecords(*list);
 }
 
-void TfrmMain::EditListRecords(ListView& list) {
-  if (ExeMode::IsExeList(list.tag())) {
-    if (exeMode_->Edit(list)) SetChanged(true);
-    return;
-  }
-  if (OpenListEditor(list, *this, app_, prompt_)) SetChanged(true);
+// "修改" and the caption of the sheet the list stands on: 撤销 修改武将信息.
+QString TfrmMain::EditStepName(const ListView& list) const {
+  for (QTabWidget* tabs : {rzpgcMain_, rzpgcCityRelate_})
+    for (int i = 0; i < tabs->count(); ++i)
+      if (tabs->widget(i)->isAncestorOf(&list)) return QStringLiteral("修改") + tabs->tabText(i);
+  return QStringLiteral("修改");
 }
 
+void TfrmMain::EditListRecords(ListView& list) {
+  document_->Change(EditStepName(list), [&] {
+    if (ExeMode::IsExeList(list.tag())) {
+      (void)exeMode_->Edit(list);
+    } else {
+      (void)OpenListEditor(list, *this, app_, prompt_);
+    }
+  });
+}
+
+// Only a change made in the dialog is a change: closing it with Esc leaves
+// the file unmodified.
 void TfrmMain::mniSecYearClick() {
-  if (OpenGlobalEditor(*this, app_, prompt_)) SetChanged(true);
+  document_->Change(QStringLiteral("剧本年份"), [&] { (void)OpenGlobalEditor(*this, app_, prompt_); });
 }
 
 void TfrmMain::mniN16Click() { (void)OpenArmLvEditor(*this, app_, prompt_); }
@@ -690,7 +783,7 @@ void TfrmMain::mniScenarioClick() {
     ShowError(e);
     return;
   }
-  app_.loadInfo.cityChoices = CityChooserEntries(app_.names);
+  genRepPanel_->RefillCities();
   // Every list of a data file shows base names; the global scenario's own lists do not.
   if (app_.model->SecMode != kModeGlobalScenario) GetLst();
   app_.loadInfo.ini.ScenarioFile = PathText(path);
@@ -737,9 +830,7 @@ void TfrmMain::mniMORVClick() {
 // ---- window events ----
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
-  if (HasUnsavedChanges() &&
-      !prompt_.AskOkCancel(QStringLiteral("提示"), QStringLiteral("当前数据已经变动，尚未保存。确定要退出吗？"),
-                           Prompt::Icon::Question)) {
+  if (!MayReplaceData()) {
     event->ignore();
     return;
   }

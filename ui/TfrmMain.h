@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "core/ListTable.h"
 #include "ui/AppContext.h"
+#include "ui/MainIds.h"
 
 class QAction;
 class QGroupBox;
@@ -22,7 +24,9 @@ class QTabWidget;
 
 namespace corvane {
 
+class DataDocument;
 class ExeMode;
+class GenRepPanel;
 class ListPopupActions;
 class ListView;
 class Prompt;
@@ -52,8 +56,15 @@ class TfrmMain final : public QMainWindow {
   /// Column captions 2.. of a list from a name list (entry n - 2 for column n).
   void GetLstName(ListView* list, const std::vector<std::string>& names);
 
-  [[nodiscard]] ListView* List(const char* name) const;
+  /// A list or menu item by its id; never null (an id that was never
+  /// registered throws std::logic_error).
+  [[nodiscard]] ListView* List(ListId id) const;
+  [[nodiscard]] QAction* Action(ActionId id) const;
   [[nodiscard]] bool HasUnsavedChanges() const;
+  /// The open file's state and history of changes.
+  [[nodiscard]] DataDocument& document() const { return *document_; }
+  /// Every list of the mode shown again, keeping order, selection and scroll.
+  void RefreshLists();
   /// Marks the data as changed (enables 保存).
   void SetChanged(bool changed);
 
@@ -66,6 +77,7 @@ class TfrmMain final : public QMainWindow {
   void mniOpenClick();
   void mniOpenExeClick();
   void mniSaveClick();
+  void mniSaveAsClick();
   void mniReLoadClick();
   void mniShowGenRepClick();
   void mniShowGenClick();
@@ -86,17 +98,20 @@ class TfrmMain final : public QMainWindow {
   void BuildStatusBar();
   void BuildPopup();
   void FormShow();
-  QWidget* AddSheet(QTabWidget* owner, const char* name, const char* caption, const char* listName, int tag);
-  void SetSheetVisible(const char* name, bool visible);
-  [[nodiscard]] bool SheetVisible(const char* name) const;
+  QWidget* AddSheet(QTabWidget* owner, SheetId id, const char* caption, ListId list, int tag);
+  void SetSheetVisible(SheetId id, bool visible);
+  [[nodiscard]] bool SheetVisible(SheetId id) const;
   void ApplyModeCommands(int mode);
   void UpdateCaption();
   void ToggleSwapPanel(QAction* clicked);
+  void ShowTable(ListId id, ListTable table);
+  [[nodiscard]] QString EditStepName(const ListView& list) const;
   /// Opens the editor of a list's selected records (double click, 多项修改).
   void EditListRecords(ListView& list);
+  [[nodiscard]] bool MayReplaceData();
   /// Saves modes 0 to 3; false when an error stopped the save.
   bool SaveDataFile();
-  QAction* Item(QMenu* menu, const char* name, const char* caption);
+  QAction* Item(QMenu* menu, ActionId id, const char* caption);
   void ShowInfo(const char* text);
   void ShowError(const std::exception& e);
   /// Writes the three reference files to the settings; an error is shown.
@@ -104,12 +119,15 @@ class TfrmMain final : public QMainWindow {
 
   AppContext& app_;
   Prompt& prompt_;
+  DataDocument* document_;
+  bool refreshing_ = false;
   QTabWidget* rzpgcMain_ = nullptr;
   QTabWidget* rzpgcCityRelate_ = nullptr;
   QGroupBox* grpGenRep_ = nullptr;
-  std::map<std::string, QWidget*> sheets_;
-  std::map<std::string, ListView*> lists_;
-  std::map<std::string, QAction*> items_;
+  GenRepPanel* genRepPanel_ = nullptr;
+  IdTable<SheetId, QWidget> sheets_;
+  IdTable<ListId, ListView> lists_;
+  IdTable<ActionId, QAction> actions_;
   std::vector<QLabel*> panels_;
   QMenu* pmMain_ = nullptr;
   ListPopupActions* popupActions_ = nullptr;

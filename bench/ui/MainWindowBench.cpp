@@ -21,6 +21,7 @@ class SilentPrompt final : public Prompt {
  public:
   void Message(const QString&, const QString&, Icon) override {}
   bool AskOkCancel(const QString&, const QString&, Icon) override { return false; }
+  SaveAnswer AskSaveDiscardCancel(const QString&, const QString&) override { return SaveAnswer::Cancel; }
   std::optional<QString> OpenFile(const QString&, const QString&, const QString&) override { return std::nullopt; }
   std::optional<QString> SaveFile(const QString&, const QString&, const QString&) override { return std::nullopt; }
 };
@@ -53,7 +54,7 @@ void BM_OpenSaveToFilledWindow(benchmark::State& state) {
 void SortGeneralList(benchmark::State& state, int column) {
   Fixture f;
   f.window->OpenDataFile(f.File(demo::kDemoSaveCompressed));
-  ListView* list = f.window->List("lvGen");
+  ListView* list = f.window->List(ListId::lvGen);
   for (auto _ : state) {
     list->columnClick(column);
     QApplication::processEvents();

@@ -10,6 +10,7 @@
 #include "ui/AppContext.h"
 #include "ui/ListView.h"
 #include "ui/Prompt.h"
+#include "ui/DataDocument.h"
 #include "ui/TfrmMain.h"
 
 namespace corvane {
@@ -18,7 +19,7 @@ namespace {
 
 bool HasGenerals(TfrmMain& main, const DataModel& m) {
   if (m.SecMode != kModeScenario && m.SecMode != kModeSave && m.SecMode != kModeNewGeneral) return false;
-  const ListView* gens = main.List("lvGen");
+  const ListView* gens = main.List(ListId::lvGen);
   return gens && gens->rowCount() > 0;
 }
 
@@ -48,16 +49,8 @@ void mniExcClick(TfrmMain& main, AppContext& app, Prompt& prompt) {
 void mniExcelImpClick(TfrmMain& main, AppContext& app, Prompt& prompt) {
   if (!HasGenerals(main, *app.model)) return;
   TfrmExcelToImp dialog(app, prompt, &main);
-  if (dialog.exec() != QDialog::Accepted || !dialog.Imported()) return;
-  DataModel& m = *app.model;
-  if (ListView* gens = main.List("lvGen")) {
-    switch (m.SecMode) {
-      case kModeScenario: gens->setTable(GenToLst(m, app.names)); break;
-      case kModeSave: gens->setTable(GenSaveToLst(m, app.names)); break;
-      default: gens->setTable(GenEditToLst(m, app.names)); break;
-    }
-  }
-  main.SetChanged(true);
+  // One step; the general list follows it through the document.
+  main.document().Change(QStringLiteral("导入Excel数据"), [&] { (void)dialog.exec(); });
 }
 
 }  // namespace corvane

@@ -4,31 +4,27 @@
 #include "exchange/forms/TfrmScenarioImport.h"
 #include "exchange/forms/TfrmSecImport.h"
 #include "ui/AppContext.h"
+#include "ui/DataDocument.h"
 #include "ui/TfrmMain.h"
 
 namespace corvane {
 
+// An import into the open file is one step; the lists follow it through the document.
 void mniSecImportClick(TfrmMain& main, AppContext& app, Prompt& prompt) {
-  bool changed = false;
   switch (app.model->SecMode) {
     case kModeScenario:
     case kModeSave: {
       TfrmSecImport dialog(app, prompt, &main);
-      dialog.exec();
-      changed = dialog.Changed();
+      main.document().Change(QStringLiteral("导入剧本数据"), [&] { dialog.exec(); });
       break;
     }
     case kModeGlobalScenario: {
       TfrmScenarioImport dialog(app, prompt, &main);
-      dialog.exec();
-      changed = dialog.Changed();
+      main.document().Change(QStringLiteral("导入剧本数据"), [&] { dialog.exec(); });
       break;
     }
     default: return;
   }
-  if (!changed) return;
-  main.GetLst();
-  main.SetChanged(true);
 }
 
 void mniSaveToSecClick(TfrmMain& main, AppContext& app, Prompt& prompt) {

@@ -27,6 +27,7 @@
 #include "ui/ListView.h"
 #include "ui/Prompt.h"
 #include "ui/RecordEditorBase.h"
+#include "ui/DataDocument.h"
 #include "ui/TfrmMain.h"
 
 namespace corvane {
@@ -34,6 +35,7 @@ namespace corvane {
 namespace {
 
 constexpr char kRefused[] = "读取失败，请确认是正确的岚川纪7PK的1.1版本文件！！！";
+constexpr char kNothingSaved[] = "保存失败：该程序文件的文本表中没有找到任何文本，修改没有写入。";
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -68,7 +70,9 @@ ExeMode::OpenResult ExeMode::Open(const std::filesystem::path& file) {
     prompt_.Message(QStringLiteral("错误"), QString::fromUtf8(kRefused), Prompt::Icon::Error);
     return OpenResult::Refused;
   }
+  // Only now, with the file read whole, does it take the place of the one open before.
   *app_.exe = std::move(*loaded);
+  app_.exePath = file;
   NameSources& names = app_.names;
   if (names.GenNameList.empty() && !app_.loadInfo.ini.SecFile.empty()) {
     try {
@@ -90,8 +94,13 @@ ExeMode::OpenResult ExeMode::Open(const std::filesystem::path& file) {
 }
 
 bool ExeMode::Save() {
-  ListView* texts = main_.List("lvText");
-  if (!texts || texts->rowCount() == 0) return true;
+  // The executable is written only with its text table, as the game's texts
+  // are what identify it; a save that would write nothing is a failed save,
+  // so the edits stay marked and no question drops them.
+  if (app_.exePath.empty() || app_.exe->Lq7TextArr.empty()) {
+    prompt_.Message(QStringLiteral("错误"), QString::fromUtf8(kNothingSaved), Prompt::Icon::Warning);
+    return false;
+  }
   try {
     const ExeWriteResult r = WriteExeData(*app_.exe, app_.exePath, kExeTextOffset);
     QString text = QStringLiteral("修改EXE保存成功！！！");
@@ -107,25 +116,25 @@ bool ExeMode::Save() {
   }
 }
 
-void ExeMode::FillTexts() { main_.List("lvText")->setTable(TextToLst(*app_.exe, app_.names.cp)); }
+void ExeMode::FillTexts() { main_.List(ListId::lvText)->setTable(TextToLst(*app_.exe, app_.names.cp)); }
 
 void ExeMode::FillBaseLists() {
   const ExeData& exe = *app_.exe;
   const NameSources& names = app_.names;
-  main_.List("lvCityNear")->setTable(CityNearToLst(exe, names));
-  main_.List("lvCityDistance")->setTable(CityDistanceToLst(exe.Lq7CityDistance, names));
-  main_.List("lvCityTechDistance")->setTable(CityDistanceToLst(exe.Lq7CityTechDistance, names));
-  main_.List("lvCityMove")->setTable(CityMoveToLst(exe, names));
-  main_.List("lvCityAscription")->setTable(CityAscriptionToLst(exe, names));
+  main_.List(ListId::lvCityNear)->setTable(CityNearToLst(exe, names));
+  main_.List(ListId::lvCityDistance)->setTable(CityDistanceToLst(exe.Lq7CityDistance, names));
+  main_.List(ListId::lvCityTechDistance)->setTable(CityDistanceToLst(exe.Lq7CityTechDistance, names));
+  main_.List(ListId::lvCityMove)->setTable(CityMoveToLst(exe, names));
+  main_.List(ListId::lvCityAscription)->setTable(CityAscriptionToLst(exe, names));
 }
 
 void ExeMode::FillLists() {
   FillTexts();
   FillBaseLists();
   const ExeData& exe = *app_.exe;
-  main_.List("lvItemGen")->setTable(ItemGenToLst(exe, app_.names));
-  main_.List("lvMenu")->setTable(MenuToLst(exe));
-  main_.List("lvPowerUI")->setTable(PowerUIToLst(exe, app_.names));
+  main_.List(ListId::lvItemGen)->setTable(ItemGenToLst(exe, app_.names));
+  main_.List(ListId::lvMenu)->setTable(MenuToLst(exe));
+  main_.List(ListId::lvPowerUI)->setTable(PowerUIToLst(exe, app_.names));
 }
 
 bool ExeMode::Edit(ListView& list) {
@@ -185,39 +194,40 @@ bool ExeMode::Edit(ListView& list) {
 }
 
 bool ExeMode::HasExe() const {
-  const ListView* texts = main_.List("lvText");
+  const ListView* texts = main_.List(ListId::lvText);
   return app_.model->SecMode == kModeExecutable && (!app_.exePath.empty() || (texts && texts->rowCount() > 0));
 }
 
 bool ExeMode::HasBaseRows() const {
-  const ListView* near = main_.List("lvCityNear");
+  const ListView* near = main_.List(ListId::lvCityNear);
   return app_.model->SecMode == kModeExecutable && near && near->rowCount() > 0;
 }
 
 void ExeMode::mniGameTitleClick() {
   if (!HasExe()) return;
   TfrmGameTitle dialog(app_.exe->Lq7Title, app_.titleChoice, &main_);
-  if (dialog.exec() == QDialog::Accepted) main_.SetChanged(true);
+  main_.document().Change(QStringLiteral("修改游戏标题"), [&] { dialog.exec(); });
 }
 
 void ExeMode::mniSavePathClick() {
   if (!HasExe()) return;
   TfrmSavePath dialog(*app_.exe, app_.names.cp, &main_);
-  if (dialog.exec() == QDialog::Accepted) main_.SetChanged(true);
+  main_.document().Change(QStringLiteral("游戏保存路径"), [&] { dialog.exec(); });
 }
 
 void ExeMode::mniExePathClick() {
   if (!HasExe()) return;
   TfrmExePath dialog(*app_.exe, &main_);
-  if (dialog.exec() == QDialog::Accepted) main_.SetChanged(true);
+  main_.document().Change(QStringLiteral("EXE补丁"), [&] { dialog.exec(); });
 }
 
 void ExeMode::mniExeImpClick() {
   if (!HasExe()) return;
   TfrmExeImExport dialog(*app_.exe, app_.names.cp, prompt_, app_.searchRule, &main_);
-  if (dialog.exec() != QDialog::Accepted) return;
+  bool imported = false;
+  main_.document().Change(QStringLiteral("Exe数据导入"), [&] { imported = dialog.exec() == QDialog::Accepted; });
+  if (!imported) return;
   FillTexts();
-  main_.SetChanged(true);
   prompt_.Message(QStringLiteral("提示"), QStringLiteral("导入完成，要使导入有效，请保存！！！"),
                   Prompt::Icon::Information);
 }
@@ -232,9 +242,7 @@ void ExeMode::mniCustonCodeClick() {
 void ExeMode::mniBackCodeClick() {
   if (!HasBaseRows()) return;
   TfrmCityBak dialog(*app_.exe, FindBaseDefaults(app_.exePath, StoreDir(), std::nullopt), prompt_, &main_);
-  if (dialog.exec() != QDialog::Accepted) return;
-  FillBaseLists();
-  main_.SetChanged(true);
+  main_.document().Change(QStringLiteral("还原据点数据"), [&] { dialog.exec(); });
 }
 
 void ExeMode::CalcDistance(int which) {
@@ -243,24 +251,17 @@ void ExeMode::CalcDistance(int which) {
   if (!prompt_.AskOkCancel(QStringLiteral("提示"), QString::fromUtf8(questions[which]), Prompt::Icon::Information))
     return;
   ExeData& exe = *app_.exe;
-  if (which != 1) {
-    CalcCityDistance(exe.Lq7CityNear, exe.Lq7CityDistance, kExeBaseCount - 1, 0);
-    main_.List("lvCityDistance")->setTable(CityDistanceToLst(exe.Lq7CityDistance, app_.names));
-  }
-  if (which != 0) {
-    CalcCityDistance(exe.Lq7CityNear, exe.Lq7CityTechDistance, kExeBaseCount - 1, 1);
-    main_.List("lvCityTechDistance")->setTable(CityDistanceToLst(exe.Lq7CityTechDistance, app_.names));
-  }
-  main_.SetChanged(true);
+  main_.document().Change(QStringLiteral("计算据点距离"), [&] {
+    if (which != 1) CalcCityDistance(exe.Lq7CityNear, exe.Lq7CityDistance, kExeBaseCount - 1, 0);
+    if (which != 0) CalcCityDistance(exe.Lq7CityNear, exe.Lq7CityTechDistance, kExeBaseCount - 1, 1);
+  });
   prompt_.Message(QStringLiteral("提示"), QStringLiteral("计算完成！"), Prompt::Icon::Information);
 }
 
 void ExeMode::mniCalcCityMoveClick() {
   if (app_.model->SecMode != kModeExecutable) return;
   TfrmCalcCityMove dialog(*app_.exe, prompt_, &main_);
-  (void)dialog.exec();
-  main_.List("lvCityMove")->setTable(CityMoveToLst(*app_.exe, app_.names));
-  main_.SetChanged(true);
+  main_.document().Change(QStringLiteral("计算城市移动回合"), [&] { (void)dialog.exec(); });
 }
 
 }  // namespace corvane

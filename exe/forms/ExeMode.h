@@ -19,10 +19,12 @@ class ExeMode {
 
   enum class OpenResult { Opened, Refused, Failed };
   /// Recognises and reads the executable into the application's tables and
-  /// fills the lists; the model is changed only when it was read. Refused and
-  /// failed opens have shown their message.
+  /// fills the lists; the tables and the executable path are replaced only
+  /// when it was read whole. Refused and failed opens have shown their message
+  /// and changed nothing.
   OpenResult Open(const std::filesystem::path& file);
-  /// The save command in mode 254; false when the write failed (shown).
+  /// The save command in mode 254; false when the write failed or there was
+  /// nothing to write (shown).
   bool Save();
   /// Fills every list of the executable mode from the tables.
   void FillLists();

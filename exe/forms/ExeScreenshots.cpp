@@ -69,17 +69,17 @@ int WriteExeScreenshots(TfrmMain& window, const QString& outDir, const std::file
   written += ShootTabs(window, cityTabs, outDir);
 
   const struct {
-    const char* list;
+    ListId list;
     int row;
-  } editors[] = {{"lvText", 0},     {"lvCityNear", 0},        {"lvCityDistance", 3},
-                 {"lvCityMove", 3}, {"lvCityAscription", 50}, {"lvItemGen", 5},
-                 {"lvMenu", 0},     {"lvPowerUI", 1}};
+  } editors[] = {{ListId::lvText, 0},     {ListId::lvCityNear, 0},        {ListId::lvCityDistance, 3},
+                 {ListId::lvCityMove, 3}, {ListId::lvCityAscription, 50}, {ListId::lvItemGen, 5},
+                 {ListId::lvMenu, 0},     {ListId::lvPowerUI, 1}};
   for (const auto& e : editors) {
     ListView* list = window.List(e.list);
     if (!list || list->rowCount() <= e.row) continue;
     list->selectFoundRows(std::vector<int>{e.row});
     written += ShootDialog([&] { emit list->doubleClicked(list->model()->index(e.row, 0)); }, outDir,
-                           QStringLiteral("mode254-editor-") + QString::fromUtf8(e.list + 2) + QStringLiteral(".png"));
+                           QStringLiteral("mode254-editor-") + QString::fromUtf8(NameOf(e.list) + 2) + QStringLiteral(".png"));
   }
   for (const char* item :
        {"mniGameTitle", "mniSavePath", "mniExePath", "mniCustonCode", "mniBackCode", "mniCalcCityMove"}) {

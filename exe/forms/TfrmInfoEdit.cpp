@@ -9,6 +9,7 @@
 #include "core/CodePage.h"
 #include "exe/ExeTexts.h"
 #include "ui/ListView.h"
+#include "ui/Prompt.h"
 
 namespace corvane {
 
@@ -18,7 +19,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 TfrmInfoEdit::TfrmInfoEdit(ExeData& exe, const CodePages& cp, std::vector<int> indexes, const QString& rowCaption,
                            Prompt& prompt, TSearchRule& searchRule, QWidget* parent)
-    : QDialog(parent), exe_(exe), cp_(cp), indexes_(std::move(indexes)) {
+    : QDialog(parent), exe_(exe), cp_(cp), indexes_(std::move(indexes)), prompt_(prompt) {
   setObjectName(QStringLiteral("frmInfoEdit"));
   const TLq7Text& focused = exe_.Lq7TextArr.at(static_cast<std::size_t>(indexes_.front()));
   const int room = SlotRoom(focused);
@@ -78,7 +79,12 @@ void TfrmInfoEdit::edtTextChange() {
 }
 
 void TfrmInfoEdit::btnOKClick() {
-  ApplyTextEdit(exe_, indexes_, edtText_->text().toStdString(), shown_.toStdString(), changed_, cp_);
+  const int empty = ApplyTextEdit(exe_, indexes_, edtText_->text().toStdString(), shown_.toStdString(), changed_, cp_);
+  if (empty >= 0) {
+    // The dialog stays open with the text, so that it can be corrected.
+    prompt_.Message(QStringLiteral("错误"), Q(EmptyTextRefusal(empty)), Prompt::Icon::Warning);
+    return;
+  }
   accept();
 }
 

@@ -21,6 +21,8 @@ class TfrmInfoEdit final : public QDialog {
 
  public:
   /// `indexes` are the selected text indexes, the focused one first; `rowCaption` names it.
+  /// OK refuses, with a message and the dialog still open, a text that would
+  /// leave a selected slot empty.
   TfrmInfoEdit(ExeData& exe, const CodePages& cp, std::vector<int> indexes, const QString& rowCaption, Prompt& prompt,
                TSearchRule& searchRule, QWidget* parent = nullptr);
 
@@ -31,6 +33,7 @@ class TfrmInfoEdit final : public QDialog {
   ExeData& exe_;
   CodePages cp_;
   std::vector<int> indexes_;
+  Prompt& prompt_;
   QString shown_;
   bool changed_ = false;
   QLineEdit* edtText_;

@@ -22,6 +22,7 @@
 #include "ui/AppContext.h"
 #include "ui/ListView.h"
 #include "ui/Prompt.h"
+#include "ui/DataDocument.h"
 #include "ui/TfrmMain.h"
 
 namespace corvane {
@@ -161,15 +162,6 @@ std::string GenRepPanel::NameOf(const QString& idText) const {
 
 void GenRepPanel::AppendHistory(const std::string& line) { mmoReInfo_->appendPlainText(Q(line)); }
 
-void GenRepPanel::AfterSwap() {
-  main_.SetChanged(true);
-  const DataModel& m = *app_.model;
-  if (ListView* gen = main_.List("lvGen"))
-    gen->setTable(Mode() == kModeSave ? GenSaveToLst(m, app_.names) : GenToLst(m, app_.names));
-  if (ListView* items = main_.List("lvItems"))
-    items->setTable(Mode() == kModeSave ? ItemsSaveToLst(m, app_.names) : ItemsToLst(m, app_.names));
-}
-
 void GenRepPanel::btnGenRepClick() {
   const QString sText = edtInitS_->text(), dText = edtInitD_->text();
   const auto sNumber = Number(sText), dNumber = Number(dText);
@@ -193,14 +185,14 @@ void GenRepPanel::btnGenRepClick() {
   if (!prompt_.AskOkCancel(QStringLiteral("提示"), question, Prompt::Icon::Question)) return;
   stlMsg_.clear();
   try {
-    (void)SwapGenerals(*app_.model, stlMsg_, s, d, app_.names.cp);
+    main_.document().Change(QStringLiteral("武将对换"),
+                            [&] { (void)SwapGenerals(*app_.model, stlMsg_, s, d, app_.names.cp); });
   } catch (const std::exception& e) {
     return prompt_.Message(QStringLiteral("错误"), Q(std::string(e.what())), Prompt::Icon::Error);
   }
   prompt_.Message(QStringLiteral("提示"), QStringLiteral("对换完成！！！"), Prompt::Icon::Information);
-  if (ListView* lvRep = main_.List("lvRep")) lvRep->setTable(GetRepMsgToLst(stlMsg_));
+  if (ListView* lvRep = main_.List(ListId::lvRep)) lvRep->setTable(GetRepMsgToLst(stlMsg_));
   AppendHistory(SwapHistoryLine(s, sName, d, dName));
-  AfterSwap();
 }
 
 void GenRepPanel::btnAddClick() {
@@ -210,6 +202,12 @@ void GenRepPanel::btnAddClick() {
     return prompt_.Message(QStringLiteral("错误"), QStringLiteral("添加无效，同一个武将不能添加到列表中！！！"),
                            Prompt::Icon::Warning);
   const std::string s = sText.toStdString(), d = dText.toStdString();
+  // A row the batch would refuse is refused now, when it can still be mended.
+  const int mode = Mode();
+  if (mode != kModeScenario && mode != kModeSave) return;
+  for (const std::string& id : {s, d})
+    if (!ParseGeneralId(id, mode))
+      return prompt_.Message(QStringLiteral("错误"), Q(GeneralIdRefusal(id, mode)), Prompt::Icon::Warning);
   for (const ListRow& row : lvRepBat_->table().rows) {
     if (row.subItems.size() >= 3 && row.subItems[0] == s && row.subItems[2] == d)
       return prompt_.Message(QStringLiteral("错误"),
@@ -231,7 +229,8 @@ void GenRepPanel::mniN12Click() {
   std::vector<std::string> log;
   std::vector<std::string> history;
   try {
-    history = RunSwapBatch(*app_.model, pairs, log, app_.names.cp);
+    main_.document().Change(QStringLiteral("批量武将对换"),
+                            [&] { history = RunSwapBatch(*app_.model, pairs, log, app_.names.cp); });
   } catch (const OpsError& e) {
     // A bad row stops the whole batch before its first pair: nothing changed.
     return prompt_.Message(QStringLiteral("错误"), Q(std::string(e.what())), Prompt::Icon::Warning);
@@ -241,9 +240,8 @@ void GenRepPanel::mniN12Click() {
   stlMsg_ = std::move(log);
   for (const std::string& line : history) AppendHistory(line);
   if (!stlMsg_.empty())
-    if (ListView* lvRep = main_.List("lvRep")) lvRep->setTable(GetRepMsgToLst(stlMsg_));
+    if (ListView* lvRep = main_.List(ListId::lvRep)) lvRep->setTable(GetRepMsgToLst(stlMsg_));
   prompt_.Message(QStringLiteral("提示"), QStringLiteral("对换完成！！！"), Prompt::Icon::Information);
-  AfterSwap();
 }
 
 void GenRepPanel::mniN10Click() {
@@ -272,21 +270,31 @@ void GenRepPanel::btn10Click() {
   if (s == d)
     return prompt_.Message(QStringLiteral("错误"), QStringLiteral("同一个所属城市不能进行对调操作！！！"),
                            Prompt::Icon::Warning);
-  const QString question = QStringLiteral("是否要对源城市【%1：%2】与目标城市【%3：%4】2个城市的所有武将进行城市对调？")
-                               .arg(s)
-                               .arg(cbbCityS_->currentText())
-                               .arg(d)
-                               .arg(cbbCityD_->currentText());
+  // Each entry already reads "number：name".
+  const QString question = QStringLiteral("是否要对源城市【%1】与目标城市【%2】2个城市的所有武将进行城市对调？")
+                               .arg(cbbCityS_->currentText(), cbbCityD_->currentText());
   if (!prompt_.AskOkCancel(QStringLiteral("提示"), question, Prompt::Icon::Question)) return;
   const int mode = Mode();
+  bool swapped = false;
   try {
-    if (!SwapCityGenerals(*app_.model, s, d, chkCityRep_->isChecked())) return;
+    main_.document().Change(QStringLiteral("城市武将对调"),
+                            [&] { swapped = SwapCityGenerals(*app_.model, s, d, chkCityRep_->isChecked()); });
   } catch (const std::exception& e) {
     return prompt_.Message(QStringLiteral("错误"), Q(std::string(e.what())), Prompt::Icon::Error);
   }
+  if (!swapped) return;
   prompt_.Message(QStringLiteral("提示"), mode == kModeScenario ? QStringLiteral("对调完成！！！") : QStringLiteral("对换完成！！！"),
                   Prompt::Icon::Information);
-  main_.SetChanged(true);
+}
+
+void GenRepPanel::RefillCities() {
+  app_.loadInfo.cityChoices = CityChooserEntries(app_.names);
+  for (QComboBox* c : {cbbCityS_, cbbCityD_}) {
+    const int kept = c->currentIndex();
+    c->clear();
+    for (const std::string& e : app_.loadInfo.cityChoices) c->addItem(Q(e));
+    c->setCurrentIndex(std::min(kept, c->count() - 1));
+  }
 }
 
 void GenRepPanel::mniRepExportClick() {

@@ -42,6 +42,8 @@ class GenRepPanel final : public QWidget {
   void btn10Click();   ///< 所属对调
   /// 导出对换信息: the log as a tab-separated text file.
   void mniRepExportClick();
+  /// The city boxes anew from the city name list (another global scenario).
+  void RefillCities();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -50,8 +52,6 @@ class GenRepPanel final : public QWidget {
   void BuildControls();
   [[nodiscard]] int Mode() const;
   [[nodiscard]] std::string NameOf(const QString& idText) const;
-  /// After a swap: the log list, 保存 and the general and item lists.
-  void AfterSwap();
   void AppendHistory(const std::string& line);
 
   TfrmMain& main_;

@@ -6,6 +6,7 @@
 #include "ui/AppContext.h"
 #include "ui/ListView.h"
 #include "ui/Prompt.h"
+#include "ui/DataDocument.h"
 #include "ui/TfrmMain.h"
 
 namespace corvane {
@@ -14,17 +15,15 @@ void mniPowerMergeClick(TfrmMain& main, AppContext& app, Prompt& prompt) {
   const int mode = app.model->SecMode;
   if (mode != kModeScenario && mode != kModeSave) return;
   TfrmPowerMerge dialog(app, prompt, &main);
-  (void)dialog.exec();
-  main.GetLst();
-  if (dialog.Changed()) main.SetChanged(true);
+  // Every merge made in the dialog is one step; the lists follow it through the document.
+  main.document().Change(QStringLiteral("势力合并"), [&] { (void)dialog.exec(); });
 }
 
 void mniItemClick(TfrmMain& main, AppContext& app, Prompt& prompt) {
   DataModel& m = *app.model;
   if (m.SecMode != kModeScenario && m.SecMode != kModeSave) return;
-  const int opened = OpenReservedItems(m);
-  if (ListView* items = main.List("lvItems"))
-    items->setTable(m.SecMode == kModeSave ? ItemsSaveToLst(m, app.names) : ItemsToLst(m, app.names));
+  int opened = 0;
+  main.document().Change(QStringLiteral("预留宝物补丁"), [&] { opened = OpenReservedItems(m); });
   if (opened == 0) {
     prompt.Message(QStringLiteral("提示"), QStringLiteral("已没有可用的预留宝物位置，预留位置开启过！！！"),
                    Prompt::Icon::Information);
@@ -32,7 +31,6 @@ void mniItemClick(TfrmMain& main, AppContext& app, Prompt& prompt) {
   }
   prompt.Message(QStringLiteral("提示"), QStringLiteral("共开启%1个预留宝物位置！！！").arg(opened),
                  Prompt::Icon::Information);
-  main.SetChanged(true);
 }
 
 }  // namespace corvane

@@ -120,6 +120,54 @@ rm -f "$dir/big1.exe" "$dir/big2.exe"
 head -c 5999999 "$exe" >"$dir/short.exe"
 if "$cli" resave "$dir/short.exe" "$dir/short.out" 2>/dev/null; then fail "short executable resaved"; fi
 [ -e "$dir/short.out" ] && fail "short executable left output"
+# resave stores its copy as every output is stored: through a temporary file
+# of its own beside OUT, links followed, read-only and non-regular files
+# refused and named, hard links kept.
+rs="$dir/resave"
+mkdir "$rs"
+echo keep >"$rs/victim"
+ln -s "$rs/victim" "$rs/copy.exe.corvane-tmp"
+"$cli" resave "$exe" "$rs/copy.exe" || fail "resave beside a link at a temporary name"
+[ "$(cat "$rs/victim")" = keep ] || fail "resave wrote through a link at a temporary name"
+cmp -s "$exe" "$rs/copy.exe" || fail "resave of an unchanged executable changed bytes"
+[ "$(ls "$rs" | sort | tr '\n' ' ')" = "copy.exe copy.exe.corvane-tmp victim " ] || fail "resave left files: $(ls "$rs")"
+cp "$exe" "$rs/ro-source.exe"
+chmod a-w "$rs/ro-source.exe"
+"$cli" resave "$rs/ro-source.exe" "$rs/from-ro.exe" || fail "resave of a read-only executable"
+[ "$(stat -c %A "$rs/from-ro.exe" | cut -c3)" = w ] || fail "the copy of a read-only executable is read-only"
+# Modes, links and FIFOs of the host: a Windows build run under an emulator
+# (through the corvane-cli-run wrapper) sees them through the emulator's own
+# mapping, so only a native build is held to them.
+if [ "$(basename "$cli")" != corvane-cli-run ]; then
+  echo old >"$rs/ro.exe"
+  chmod a-w "$rs/ro.exe"
+  if "$cli" resave "$exe" "$rs/ro.exe" 2>"$rs/err"; then fail "read-only OUT replaced"; fi
+  [ "$(cat "$rs/ro.exe")" = old ] || fail "read-only OUT changed"
+  grep -q 'ro\.exe' "$rs/err" || fail "refusal does not name OUT: $(cat "$rs/err")"
+  grep -Eq '\.corvane-|\.tmp\b' "$rs/err" && fail "refusal names a temporary file: $(cat "$rs/err")"
+  echo old >"$rs/real.exe"
+  ln -s real.exe "$rs/link.exe"
+  "$cli" resave "$exe" "$rs/link.exe" || fail "resave to a link"
+  [ -L "$rs/link.exe" ] || fail "resave replaced the link OUT"
+  cmp -s "$exe" "$rs/real.exe" || fail "resave did not write where the link points"
+  echo old >"$rs/hard1.exe"
+  ln "$rs/hard1.exe" "$rs/hard2.exe"
+  "$cli" resave "$exe" "$rs/hard1.exe" || fail "resave to a hard-linked OUT"
+  [ "$(stat -c %i "$rs/hard1.exe")" = "$(stat -c %i "$rs/hard2.exe")" ] || fail "resave split a hard link"
+  cmp -s "$exe" "$rs/hard2.exe" || fail "the other name of a hard-linked OUT kept the old bytes"
+  # A FIFO is never opened: refused at once (the time limit only stops a hang).
+  mkfifo "$rs/fifo"
+  timeout 60 "$cli" resave "$exe" "$rs/fifo" 2>/dev/null
+  rc=$?
+  [ $rc -ne 0 ] && [ $rc -ne 124 ] || fail "resave to a FIFO: exit $rc"
+  [ -p "$rs/fifo" ] || fail "resave replaced a FIFO"
+  for args in "info $rs/fifo" "resave $rs/fifo $rs/fifo.out"; do
+    timeout 60 "$cli" $args 2>/dev/null
+    rc=$?
+    [ $rc -ne 0 ] && [ $rc -ne 124 ] || fail "$args: exit $rc"
+  done
+  [ -e "$rs/fifo.out" ] && fail "resave of a FIFO left output"
+fi
 "$cli" --ini "$ini" package "$exe" "$dir/p.morvcm" --tables ascription >/dev/null || fail "package"
 [ "$(grep -c '<Code>' "$dir/p.morvcm")" -eq 1 ] || fail "package code blocks"
 grep -q '<Address>0079C2B0</Address>' "$dir/p.morvcm" || fail "package address"

@@ -434,6 +434,24 @@ TEST(WriteSettings, FailureLeavesNoFileAndThrows) {
 
 // ------------------------------------------------------------- SettingsPath
 
+// The same writer for any section of any profile file: the first section of
+// that name, the first line of each key, names matched without regard to
+// case; a key given twice takes its last value, as two profile writes would.
+TEST(WriteProfileKeys, SetsKeysOfTheFirstSectionOfThatNameOnly) {
+  TempDir dir;
+  const auto file = dir / "tool.lng";
+  WriteText(file, "[name]\nKey=a\nkey=b\n[Other]\nKey=c\n[Name]\nKey=d\n");
+  ProfileFormat format;
+  format.codePage = 936;
+  WriteProfileKeys(file, "Name", {{"KEY", "x"}, {"New", "1"}, {"New", "2"}}, format);
+  EXPECT_EQ(ReadText(file), "[name]\nKey=x\nkey=b\nNew=2\n[Other]\nKey=c\n[Name]\nKey=d\n");
+  const Bytes before = ReadBytes(file);
+  WriteProfileKeys(file, "Name", {{"key", "x"}}, format);  // unchanged: the file is not written
+  EXPECT_EQ(ReadBytes(file), before);
+  EXPECT_THROW(WriteProfileKeys(dir / "none.lng", "Name", {{"1", "x"}}, format), DataFileError);
+  EXPECT_FALSE(std::filesystem::exists(dir / "none.lng"));
+}
+
 TEST(SettingsPath, EnvironmentOverridesEverything) {
   TempDir dir;
   const ScopedEnv env("CORVANE_INI", PathText(dir / "其他.ini"));

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "core/Errors.h"
+#include "core/FileIo.h"
 #include "demo/DemoFace.h"
 #include "exchange/FacePic.h"
 #include "tests/core/TestFiles.h"
@@ -74,11 +79,12 @@ struct DamagedCase {
   const char* name;
   std::uint32_t faceSum;
   std::size_t length;
+  const char* says;  ///< part of the refusal
 };
 
 class FaceDamagedTest : public ::testing::TestWithParam<DamagedCase> {};
 
-TEST_P(FaceDamagedTest, ATableBeyondTheFileIsRefused) {
+TEST_P(FaceDamagedTest, ATableBeyondTheFileOrTheGamesFacesIsRefused) {
   TempDir dir;
   Bytes b = FaceBytes();
   std::memcpy(b.data() + 12, &GetParam().faceSum, 4);
@@ -89,17 +95,69 @@ TEST_P(FaceDamagedTest, ATableBeyondTheFileIsRefused) {
     (void)ReadFaceFile(dir / "f.fce", face);
     FAIL() << "damaged face file accepted";
   } catch (const DataFileError& e) {
-    EXPECT_NE(std::string(e.what()).find("超出文件末尾"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(GetParam().says), std::string::npos) << e.what();
   }
   EXPECT_TRUE(face.faces.empty());
   EXPECT_TRUE(face.path.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FaceDamagedTest,
-                         ::testing::Values(DamagedCase{"TableCut", 3, 30}, DamagedCase{"HeaderCut", 3, 14},
-                                           DamagedCase{"HugeCount", 0xFFFFFFFF, 40},
-                                           DamagedCase{"OneEntryTooMany", 6, 40}),
+                         ::testing::Values(DamagedCase{"TableCut", 3, 30, "超出文件末尾"},
+                                           DamagedCase{"HeaderCut", 3, 14, "文件头不完整"},
+                                           DamagedCase{"HugeCount", 0xFFFFFFFF, 40, "超过游戏能用的 65535 项"},
+                                           DamagedCase{"OneFaceBeyondTheGames", 65536, 40, "超过游戏能用的 65535 项"},
+                                           DamagedCase{"OneEntryTooMany", 6, 40, "超出文件末尾"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A general's face number is 16 bits with 65535 for none: 65535 faces are the
+// most the game can show, and they are read.
+TEST(FacePicTest, TheMostFacesTheGameCanUseAreRead) {
+  TempDir dir;
+  Bytes b = FaceBytes();
+  const std::uint32_t most = 65535;
+  std::memcpy(b.data() + 12, &most, 4);
+  b.resize(20 + 4 * 65535, 0x5A);
+  WriteBytes(dir / "f.fce", b);
+  FaceFile face;
+  ASSERT_TRUE(ReadFaceFile(dir / "f.fce", face));
+  ASSERT_EQ(face.faces.size(), 65535u);
+  EXPECT_EQ(face.faces[65534].BJFace, 0x5A);
+}
+
+// A sparse file of 2 GiB whose header declares a table that fills it: the
+// count is refused from the header, before any table is made or read.
+TEST(FacePicTest, AHugeDeclaredTableIsRefusedBeforeItIsRead) {
+  TempDir dir;
+  const fs::path file = dir / "Tev07Face.fce";
+  Bytes b = FaceBytes();
+  const std::uint32_t huge = 0x20000000;
+  std::memcpy(b.data() + 12, &huge, 4);
+  WriteBytes(file, b);
+  fs::resize_file(file, 20 + std::uint64_t{4} * huge);
+  FaceFile face;
+  try {
+    (void)ReadFaceFile(file, face);
+    FAIL() << "a table of 0x20000000 faces was accepted";
+  } catch (const DataFileError& e) {
+    EXPECT_NE(std::string(e.what()).find("536870912 项"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(PathText(file)), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(face.faces.empty());
+}
+
+#ifndef _WIN32
+// Opening a FIFO would wait for a writer for ever.
+TEST(FacePicTest, AFifoIsRefusedAtOnce) {
+  TempDir dir;
+  const fs::path fifo = dir / "Tev07Face.fce";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  FaceFile face;
+  EXPECT_THROW((void)ReadFaceFile(fifo, face), DataFileError);
+  face.path = fifo;
+  face.faces.resize(3);
+  EXPECT_THROW((void)WriteFaceHeader(face), DataFileError);
+}
+#endif
 
 TEST(FacePicTest, WritesOnlyHeaderAndTableAfterOneBackup) {
   TempDir dir;
@@ -275,6 +333,62 @@ TEST(FaceNamesTest, WritesSectionNameKeepingTheRest) {
   EXPECT_NE(text.find("1=\xBC\xD7" "7"), std::string::npos) << text;
   EXPECT_NE(text.find("12=\xD2\xD2"), std::string::npos) << text;
   EXPECT_EQ(text.find("\xBE\xC9"), std::string::npos);
+}
+
+std::string Text(const Bytes& b) { return std::string(b.begin(), b.end()); }
+void WriteText(const fs::path& file, const std::string& text) {
+  WriteBytes(file, ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+// The face editor's own file, in code page 936 with CR LF: only the keys of
+// [Name] that change are touched; every other byte stays where it was.
+TEST(FaceNamesTest, ForeignLinesDuplicatesCommentsAndLineBreaksStayByteForByte) {
+  TempDir dir;
+  const fs::path ini = dir / "VF07Lang_GB.lng";
+  WriteText(ini,
+            "; face editor\r\n"
+            "[Lang]\r\n"
+            "Title = \xE1\xB0\xB4\xA8 \r\n"  // "Title = 岚川 "
+            "a line without an equals sign\r\n"
+            "[Name]\r\n"
+            "1=\xBE\xC9\r\n"  // 1=旧
+            "1=dup\r\n"
+            "3=\xD2\xD2\r\n"  // 3=乙, unchanged
+            "  5 = keep ; not a comment\r\n"
+            "\r\n"
+            "; trailing comment\r\n"
+            "[Other]\r\n"
+            "A=1");
+  const std::vector<std::pair<int, std::string>> names{{1, "甲7"}, {3, "乙"}, {12, "乙"}, {14, "A한"}};
+  WriteFaceNames(ini, names, 936);
+  EXPECT_EQ(Text(ReadBytes(ini)),
+            "; face editor\r\n"
+            "[Lang]\r\n"
+            "Title = \xE1\xB0\xB4\xA8 \r\n"
+            "a line without an equals sign\r\n"
+            "[Name]\r\n"
+            "1=\xBC\xD7"
+            "7\r\n"  // 1=甲7 on the first line of the key
+            "1=dup\r\n"
+            "3=\xD2\xD2\r\n"
+            "  5 = keep ; not a comment\r\n"
+            "12=\xD2\xD2\r\n"
+            "14=A?\r\n"  // a character the code page lacks, as the profile functions store it
+            "\r\n"
+            "; trailing comment\r\n"
+            "[Other]\r\n"
+            "A=1");
+}
+
+// UTF-8 only when the file says so with a byte-order mark; a missing section
+// is added at the end.
+TEST(FaceNamesTest, AFileWithAByteOrderMarkGetsUtf8AndAMissingSection) {
+  TempDir dir;
+  const fs::path ini = dir / "VF07Lang_GB.lng";
+  WriteText(ini, "\xEF\xBB\xBF[Lang]\nTitle=x\n");
+  const std::vector<std::pair<int, std::string>> names{{2, "甲"}};
+  WriteFaceNames(ini, names, 936);
+  EXPECT_EQ(Text(ReadBytes(ini)), "\xEF\xBB\xBF[Lang]\nTitle=x\n[Name]\n2=甲\n");
 }
 
 TEST(FaceNamesTest, AMissingFileIsAnError) {

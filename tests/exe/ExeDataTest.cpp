@@ -188,6 +188,39 @@ TEST(ExeWrite, SmallFileGetsItsTablesAndTextsAndNothingElse) {
   EXPECT_EQ(test::ReadBytes(ExeBackupPath(f.path())), before);
 }
 
+// The copy written by resave: the same tables into the bytes held in memory.
+TEST(ExeImage, ReadsAndWritesTheSameTablesAsTheFile) {
+  TempDir dir;
+  const ExeFile f = SmallExe(dir / "tev07pk.exe");
+  Bytes image = test::ReadBytes(f.path());
+  auto fromFile = LoadExe(f.path());
+  auto fromImage = LoadExeImage(image, f.path());
+  ASSERT_TRUE(fromFile && fromImage);
+  EXPECT_EQ(fromImage->size, 6'000'000u);
+  EXPECT_EQ(fromImage->path, f.path());
+  EXPECT_EQ(fromImage->Lq7TextLen, fromFile->Lq7TextLen);
+  EXPECT_EQ(fromImage->textBase, fromFile->textBase);
+  EXPECT_EQ(+fromImage->Lq7CityAscription[86].CityID, 12);
+  for (auto* exe : {&*fromFile, &*fromImage}) {
+    exe->Lq7CityAscription[3].CityID = 0x33;
+    exe->Lq7TextArr[1].Text = {'E', 'a', 'r', 't', 'h', 0, 0, 0};
+  }
+  WriteExeImage(*fromImage, image, 0x3E8750);
+  (void)WriteExeData(*fromFile, f.path(), 0x3E8750, false);
+  EXPECT_EQ(image, test::ReadBytes(f.path()));
+  EXPECT_EQ(image[0x39C2B0 + 3], 0x33);
+  EXPECT_EQ(Bytes(image.begin() + 0x3E8750 + 7, image.begin() + 0x3E8750 + 15),
+            (Bytes{'E', 'a', 'r', 't', 'h', 0, 0, 0}));
+
+  // An image of another length is another file: refused, unchanged.
+  Bytes other(image.begin(), image.end() - 1);
+  const Bytes otherBefore = other;
+  EXPECT_THROW(WriteExeImage(*fromImage, other, 0x3E8750), DataFileError);
+  EXPECT_EQ(other, otherBefore);
+  EXPECT_FALSE(LoadExeImage(ByteView(image).first(5'999'999), f.path()));
+  EXPECT_FALSE(LoadExeImage(Bytes(6'000'000, 0), f.path()));
+}
+
 TEST(ExeWrite, LargeFileOf100MillionBytesWritesNoRewardsUiListsOrMarkers) {
   TempDir dir;
   ExeFile f(dir / "mid.exe", 100'000'000);

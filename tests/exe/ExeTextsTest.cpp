@@ -34,7 +34,7 @@ TEST(TextSlot, ThreeSelectedSlotsOfDifferentSizesEachGetTheTextCutToTheirOwnRoom
   ExeData exe;
   exe.Lq7TextArr = {Slot(Bytes(6, 'a')), Slot(Bytes(9, 'b')), Slot(Bytes(4, 'c'))};
   exe.textEdited.assign(3, false);
-  ApplyTextEdit(exe, {0, 1, 2}, "0123456789", "aaaa", false, kCp);
+  EXPECT_EQ(ApplyTextEdit(exe, {0, 1, 2}, "0123456789", "aaaa", false, kCp), -1);
   EXPECT_EQ(exe.Lq7TextArr[0].Text, (Bytes{'0', '1', '2', '3', 0, 0}));
   EXPECT_EQ(exe.Lq7TextArr[1].Text, (Bytes{'0', '1', '2', '3', '4', '5', '6', 0, 0}));
   EXPECT_EQ(exe.Lq7TextArr[2].Text, (Bytes{'0', '1', 0, 0}));
@@ -44,8 +44,58 @@ TEST(TextSlot, ThreeSelectedSlotsOfDifferentSizesEachGetTheTextCutToTheirOwnRoom
 TEST(TextSlot, UnchangedTextKeepsEachSlotsOwnContent) {
   ExeData exe;
   exe.Lq7TextArr = {Slot({'a', 'b', 0, 0}), Slot({'c', 'd', 'e', 0, 0})};
-  ApplyTextEdit(exe, {0, 1}, "ab", "ab", false, kCp);
+  EXPECT_EQ(ApplyTextEdit(exe, {0, 1}, "ab", "ab", false, kCp), -1);
   EXPECT_EQ(exe.Lq7TextArr[1].Text, (Bytes{'c', 'd', 'e', 0, 0}));
+}
+
+// A slot is found by its first non-NUL byte: an emptied slot would be taken
+// into the one before it and every later text would move down one number.
+TEST(TextSlot, WhereASlotStaysFoundAtItsPlace) {
+  EXPECT_TRUE(SlotKeepsItsPlace(Bytes{'a', 0, 0}));
+  EXPECT_TRUE(SlotKeepsItsPlace(Bytes{' ', 0, 0}));
+  EXPECT_TRUE(SlotKeepsItsPlace(Bytes{'a', 'b', 'c'}));
+  EXPECT_FALSE(SlotKeepsItsPlace(Bytes{0, 0, 0}));
+  EXPECT_FALSE(SlotKeepsItsPlace(Bytes{0, 'a', 0}));
+  EXPECT_FALSE(SlotKeepsItsPlace(Bytes{'a', 0, 'b', 0}));
+  EXPECT_FALSE(SlotKeepsItsPlace(Bytes{}));
+}
+
+struct EmptyTextCase {
+  const char* name;
+  std::vector<Bytes> slots;
+  std::vector<int> selected;
+  const char* text;
+  int refused;  ///< the slot named in the refusal, -1 when the text is stored
+};
+class EmptyTextTest : public ::testing::TestWithParam<EmptyTextCase> {};
+
+TEST_P(EmptyTextTest, ATextThatWouldLeaveASlotEmptyIsRefusedWhole) {
+  const EmptyTextCase& c = GetParam();
+  ExeData exe;
+  for (const Bytes& b : c.slots) exe.Lq7TextArr.push_back(Slot(b));
+  exe.textEdited.assign(c.slots.size(), false);
+  const std::vector<TLq7Text> before = exe.Lq7TextArr;
+  EXPECT_EQ(SlotLeftEmpty(exe, c.selected, c.text, kCp), c.refused);
+  EXPECT_EQ(ApplyTextEdit(exe, c.selected, c.text, "shown", true, kCp), c.refused);
+  if (c.refused >= 0) {
+    for (std::size_t k = 0; k < before.size(); ++k) EXPECT_EQ(exe.Lq7TextArr[k].Text, before[k].Text) << k;
+    EXPECT_EQ(exe.textEdited, std::vector<bool>(c.slots.size(), false));
+  }
+  for (const TLq7Text& t : exe.Lq7TextArr) EXPECT_TRUE(SlotKeepsItsPlace(t.Text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, EmptyTextTest,
+    ::testing::Values(EmptyTextCase{"Empty", {{'a', 'b', 0, 0}}, {0}, "", 0},
+                      // 中 is two bytes; a slot of 3 bytes has room for one.
+                      EmptyTextCase{"FirstCharacterDoesNotFit", {{'a', 'b', 'c', 0, 0}, {'x', 0, 0}}, {0, 1}, "中", 1},
+                      EmptyTextCase{"EmptyOverSeveralSlots", {{'a', 0, 0}, {'b', 'c', 0, 0}}, {1, 0}, "", 1},
+                      EmptyTextCase{"OneSpaceIsAText", {{'a', 'b', 0, 0}}, {0}, " ", -1},
+                      EmptyTextCase{"FitsEverySlot", {{'a', 'b', 'c', 0, 0}, {'x', 0, 0}}, {0, 1}, "A", -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EmptyText, TheRefusalNamesTheSlot) {
+  EXPECT_EQ(EmptyTextRefusal(12), "编号 12 的文本不能为空：每条文本至少要保留一个字符，否则其后的所有文本都会错位。");
 }
 
 TEST(Title, TwentyLettersKeepNineteenAndOneNul) {
@@ -124,6 +174,15 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"SourceWithoutNul", {'a', 'b', 'c', 'd', 'e'}, {'o', 'l', 'd', 'x', 0}, {'a', 'b', 'c', 0, 0}},
         CopyCase{"HalfCharacterAtTheCut", {'a', 0xA4, 0xA4, 0, 0, 0}, {'o', 'l', 'd', 0}, {'a', 0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CopyTexts, ASlotTheCopyWouldLeaveEmptyKeepsItsText) {
+  ExeData exe;
+  exe.Lq7TextArr = {Slot({'o', 0, 0})};
+  ExeTextSource src;
+  src.texts = {Slot({0xA4, 0xA4, 0, 0, 0})};  // one double-byte character; the target has room for one byte
+  EXPECT_EQ(CopyExeTexts(exe, src, {0}, false, false), 0);
+  EXPECT_EQ(exe.Lq7TextArr[0].Text, (Bytes{'o', 0, 0}));
+}
 
 TEST(CopyTexts, TitleAndSavePathOnlyWhenTicked) {
   ExeData exe;

@@ -43,7 +43,7 @@ class EditorsInMainWindowTest : public ::testing::Test {
     ASSERT_TRUE(prompt.entries().empty());
   }
   QAction* Action(const char* name) const { return window->findChild<QAction*>(QString::fromUtf8(name)); }
-  ListView* List(const char* name) const { return window->List(name); }
+  ListView* List(ListId id) const { return window->List(id); }
   bool SaveEnabled() const { return Action("mniSave")->isEnabled(); }
   static const std::string& Cell(const ListView* list, int row, int column) {
     return list->table().rows.at(static_cast<std::size_t>(row)).subItems.at(static_cast<std::size_t>(column - 1));
@@ -65,11 +65,12 @@ class EditorsInMainWindowTest : public ::testing::Test {
 };
 
 // The list is sorted descending first, so row positions are not record
-// indices; 姓名 and 字 keep their texts although the name was changed behind
-// the list's back.
+// indices; after the change the whole list shows the data again, in the
+// order and with the selection it had, so a name changed behind the list's
+// back shows too.
 TEST_F(EditorsInMainWindowTest, GeneralEditorRefreshesTheSelectedRowsFromForceToDeath) {
   Open(demo::kDemoScenario);
-  ListView* gens = List("lvGen");
+  ListView* gens = List(ListId::lvGen);
   gens->columnClick(0);
   const int row3 = test::RowOf(*gens, "3");
   const int row5 = test::RowOf(*gens, "5");
@@ -88,7 +89,9 @@ TEST_F(EditorsInMainWindowTest, GeneralEditorRefreshesTheSelectedRowsFromForceTo
   EXPECT_EQ(app.model->Lq7General[5].Personality, 201);
   EXPECT_EQ(Cell(gens, row3, kColPersonality), "201");
   EXPECT_EQ(Cell(gens, row5, kColPersonality), "201");
-  EXPECT_EQ(Cell(gens, row5, kColName), name5);
+  EXPECT_NE(Cell(gens, row5, kColName), name5);
+  EXPECT_EQ(Cell(gens, row5, kColName).rfind("川", 0), 0u);
+  EXPECT_EQ(gens->selectedRowPositions(), (std::vector<int>{std::min(row3, row5), std::max(row3, row5)}));
   EXPECT_NE(Cell(gens, test::RowOf(*gens, "4"), kColPersonality), "201");
 }
 
@@ -96,7 +99,7 @@ TEST_F(EditorsInMainWindowTest, GeneralEditorRefreshesTheSelectedRowsFromForceTo
 // carries its special-skill id beyond its columns.
 TEST_F(EditorsInMainWindowTest, ManyNewGeneralRowsAreRefreshed) {
   Open(demo::kDemoNewGeneral);
-  ListView* gens = List("lvGen");
+  ListView* gens = List(ListId::lvGen);
   std::vector<int> rows(20);
   std::iota(rows.begin(), rows.end(), 100);
   DoubleClick(gens, rows, [](QWidget* dialog) {
@@ -118,7 +121,7 @@ TEST_F(EditorsInMainWindowTest, ManyNewGeneralRowsAreRefreshed) {
 TEST_F(EditorsInMainWindowTest, CancelChangesNothing) {
   Open(demo::kDemoScenario);
   const auto before = test::BytesOf(app.model->Lq7General);
-  ListView* gens = List("lvGen");
+  ListView* gens = List(ListId::lvGen);
   const std::string expectedTitle = "武将信息【" + Cell(gens, 2, kColName) + "】";
   DoubleClick(gens, {2}, [&](QWidget* dialog) {
     EXPECT_EQ(dialog->windowTitle().toStdString(), expectedTitle);
@@ -131,7 +134,7 @@ TEST_F(EditorsInMainWindowTest, CancelChangesNothing) {
 
 TEST_F(EditorsInMainWindowTest, ItemEditorFromThePopupRefreshesCgToLp32) {
   Open(demo::kDemoScenario);
-  ListView* items = List("lvItems");
+  ListView* items = List(ListId::lvItems);
   const std::string name = Cell(items, 6, kColName);
   demo::PutText(app.model->Lq7Items[6].ItemName, "新名");
   items->selectFoundRows(std::vector<int>{6});
@@ -149,14 +152,14 @@ TEST_F(EditorsInMainWindowTest, ItemEditorFromThePopupRefreshesCgToLp32) {
   EXPECT_TRUE(SaveEnabled());
   EXPECT_EQ(Cell(items, 6, 7), "201");   // CG
   EXPECT_EQ(Cell(items, 6, 16), "202");  // lp32
-  EXPECT_EQ(Cell(items, 6, kColName), name);
+  EXPECT_EQ(Cell(items, 6, kColName), "新名");  // the list shows the data as it now is
 }
 
 // A save's building list shows the save's buildings: the editor writes those.
 TEST_F(EditorsInMainWindowTest, BuildingEditorWritesTheSavesBuildings) {
   Open(demo::kDemoSavePlain);
   const auto scenarioBuildings = test::BytesOf(app.model->Lq7Building);
-  ListView* buildings = List("lvBuilding");
+  ListView* buildings = List(ListId::lvBuilding);
   DoubleClick(buildings, {4, 5}, [](QWidget* dialog) {
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("建筑物信息【多选修改】"));
     Type(Child<QLineEdit>(dialog, "edtX"), QStringLiteral("7"));
@@ -171,7 +174,7 @@ TEST_F(EditorsInMainWindowTest, BuildingEditorWritesTheSavesBuildings) {
 
 TEST_F(EditorsInMainWindowTest, EnterOnARowOpensItsEditorLikeADoubleClick) {
   Open(demo::kDemoScenario);
-  ListView* positions = List("lvSecSel");
+  ListView* positions = List(ListId::lvSecSel);
   positions->selectFoundRows(std::vector<int>{8});
   positions->setCurrentIndex(positions->model()->index(8, 0));
   ModalDriver driver([](QWidget* dialog) {
@@ -185,7 +188,7 @@ TEST_F(EditorsInMainWindowTest, EnterOnARowOpensItsEditorLikeADoubleClick) {
 
 TEST_F(EditorsInMainWindowTest, SelectionPositionRowsAreRefreshed) {
   Open(demo::kDemoScenario);
-  ListView* positions = List("lvSecSel");
+  ListView* positions = List(ListId::lvSecSel);
   DoubleClick(positions, {8}, [](QWidget* dialog) {
     Type(Child<QLineEdit>(dialog, "edtY"), QStringLiteral("60000"));
     ClickOk(dialog);
@@ -196,7 +199,7 @@ TEST_F(EditorsInMainWindowTest, SelectionPositionRowsAreRefreshed) {
 
 TEST_F(EditorsInMainWindowTest, RenamingAPassRebuildsTheScenarioList) {
   Open(demo::kDemoGlobalScenario);
-  ListView* passes = List("lvPassInfo");
+  ListView* passes = List(ListId::lvPassInfo);
   DoubleClick(passes, {1}, [](QWidget* dialog) {
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("关隘【虎牢关】"));
     auto* name = Child<QLineEdit>(dialog, "edtName");
@@ -205,12 +208,12 @@ TEST_F(EditorsInMainWindowTest, RenamingAPassRebuildsTheScenarioList) {
   });
   EXPECT_TRUE(SaveEnabled());
   EXPECT_EQ(Cell(passes, 1, kColName), "新关");
-  EXPECT_EQ(Cell(List("lvScenario"), 43, kColName), "新关");  // cities 0..41, then the passes
+  EXPECT_EQ(Cell(List(ListId::lvScenario), 43, kColName), "新关");  // cities 0..41, then the passes
 }
 
 TEST_F(EditorsInMainWindowTest, CityRowsAndTheScenarioListFollowTheCityEditor) {
   Open(demo::kDemoGlobalScenario);
-  ListView* cities = List("lvCityInfo");
+  ListView* cities = List(ListId::lvCityInfo);
   DoubleClick(cities, {2, 3}, [](QWidget* dialog) {
     Type(Child<QLineEdit>(dialog, "edtCityName"), QStringLiteral("新城"));
     test::Choose(Child<QComboBox>(dialog, "cbbStateC"), 12);  // 无
@@ -220,12 +223,12 @@ TEST_F(EditorsInMainWindowTest, CityRowsAndTheScenarioListFollowTheCityEditor) {
     EXPECT_EQ(Cell(cities, row, kColName), "新城");
     EXPECT_EQ(Cell(cities, row, 2), "");
   }
-  EXPECT_EQ(Cell(List("lvScenario"), 3, kColName), "新城");
+  EXPECT_EQ(Cell(List(ListId::lvScenario), 3, kColName), "新城");
 }
 
 TEST_F(EditorsInMainWindowTest, StateRowsAreRefreshed) {
   Open(demo::kDemoGlobalScenario);
-  ListView* states = List("lvStateInfo");
+  ListView* states = List(ListId::lvStateInfo);
   DoubleClick(states, {0}, [](QWidget* dialog) {
     test::Choose(Child<QComboBox>(dialog, "cbbLState5"), 11);
     ClickOk(dialog);
@@ -234,7 +237,8 @@ TEST_F(EditorsInMainWindowTest, StateRowsAreRefreshed) {
   EXPECT_EQ(Cell(states, 0, 7), DecodePlainBig5(app.model->Lq7_ScenarioInfo.Lq7S_StateInfo[11].Name, 3, app.names.cp));
 }
 
-TEST_F(EditorsInMainWindowTest, ScenarioYearEnablesSaveEvenWhenCancelled) {
+// Only a change is a change: 取消 (or Esc) leaves the file unmodified.
+TEST_F(EditorsInMainWindowTest, ScenarioYearMarksAChangeOnlyWhenOneWasMade) {
   Open(demo::kDemoScenario);
   ModalDriver cancel([](QWidget* dialog) {
     EXPECT_EQ(dialog->objectName(), QStringLiteral("frmGlobal"));
@@ -244,9 +248,8 @@ TEST_F(EditorsInMainWindowTest, ScenarioYearEnablesSaveEvenWhenCancelled) {
   Action("mniSecYear")->trigger();
   ASSERT_EQ(cancel.seen(), 1);
   EXPECT_EQ(+app.model->Lq7Global.BenYear, 190);
-  EXPECT_TRUE(SaveEnabled());
+  EXPECT_FALSE(SaveEnabled());
 
-  window->SetChanged(false);
   ModalDriver ok([](QWidget* dialog) {
     Type(Child<QLineEdit>(dialog, "edtMaxYear"), QStringLiteral("-3"));
     ClickOk(dialog);
@@ -267,7 +270,7 @@ TEST_F(EditorsInMainWindowTest, ScenarioYearOnlyForScenariosAndSaves) {
 
 TEST_F(EditorsInMainWindowTest, AptitudeNamesShowAfterReloadingTheLists) {
   Open(demo::kDemoScenario);
-  ListView* gens = List("lvGen");
+  ListView* gens = List(ListId::lvGen);
   constexpr int kColSpear = 16;
   const int row = test::RowOf(*gens, "0");
   ASSERT_EQ(app.model->Lq7General[0].Suitable1, 0);
@@ -288,7 +291,7 @@ TEST_F(EditorsInMainWindowTest, AptitudeNamesShowAfterReloadingTheLists) {
 TEST_F(EditorsInMainWindowTest, ListsWithoutAnEditorOpenNothing) {
   Open(demo::kDemoGlobalScenario);
   ModalDriver driver([](QWidget* dialog) { ClickCancel(dialog); });
-  ListView* scenario = List("lvScenario");
+  ListView* scenario = List(ListId::lvScenario);
   scenario->selectFoundRows(std::vector<int>{0});
   emit scenario->doubleClicked(scenario->model()->index(0, 0));
   QApplication::processEvents();

@@ -50,7 +50,7 @@ class ExeFormsTest : public ::testing::Test {
     ASSERT_TRUE(prompt.entries().empty()) << prompt.entries().front().text.toStdString();
   }
   QAction* Action(const char* name) const { return window->findChild<QAction*>(QString::fromUtf8(name)); }
-  ListView* List(const char* name) const { return window->List(name); }
+  ListView* List(ListId id) const { return window->List(id); }
   bool SaveEnabled() const { return Action("mniSave")->isEnabled(); }
   QTabWidget* Tabs(const char* name = "rzpgcMain") const {
     return window->findChild<QTabWidget*>(QString::fromUtf8(name));
@@ -103,24 +103,24 @@ TEST_F(ExeFormsTest, Mode254ShowsTheExecutableSheetsAndCommands) {
   EXPECT_EQ(Panel(1), QStringLiteral("共3484行"));
   EXPECT_EQ(Panel(2), QStringLiteral("EXE程序"));
   EXPECT_EQ(Panel(3), Q(dir / demo::kDemoExeSmall));
-  EXPECT_EQ(window->windowTitle(), TfrmMain::TitleText() + QStringLiteral(" [EXE程序]"));
-  EXPECT_EQ(List("lvText")->rowCount(), 3484);
-  EXPECT_EQ(Cell(List("lvText"), 0, 1), "003E8750");
-  EXPECT_EQ(List("lvCityNear")->rowCount(), 87);
-  EXPECT_EQ(List("lvCityMove")->rowCount(), 42);
-  EXPECT_EQ(List("lvCityDistance")->table().columns.size(), 89u);
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("tev07pk.exe[*] - ") + TfrmMain::TitleText() + QStringLiteral(" [EXE程序]"));
+  EXPECT_EQ(List(ListId::lvText)->rowCount(), 3484);
+  EXPECT_EQ(Cell(List(ListId::lvText), 0, 1), "003E8750");
+  EXPECT_EQ(List(ListId::lvCityNear)->rowCount(), 87);
+  EXPECT_EQ(List(ListId::lvCityMove)->rowCount(), 42);
+  EXPECT_EQ(List(ListId::lvCityDistance)->table().columns.size(), 89u);
 }
 
 TEST_F(ExeFormsTest, LargeExecutableAlsoShowsRewardsUiListsAndMarkers) {
   OpenExe(demo::kDemoExeLarge);
   EXPECT_EQ(VisibleMainSheets(),
             (std::set<std::string>{"rztbExeInfo", "rztbCityRelate", "rztbItemGen", "rztbMenu", "rztbPowerUI"}));
-  EXPECT_EQ(List("lvItemGen")->rowCount(), 48);
-  EXPECT_EQ(Cell(List("lvItemGen"), 5, 2), "120");  // beyond the 100 item names
-  EXPECT_EQ(List("lvMenu")->rowCount(), 5);
-  EXPECT_EQ(Cell(List("lvMenu"), 0, 1), "武将一览：所属");
-  EXPECT_EQ(List("lvPowerUI")->rowCount(), 224);
-  EXPECT_EQ(Cell(List("lvPowerUI"), 35, 6), "2");  // slot 3 of group 2
+  EXPECT_EQ(List(ListId::lvItemGen)->rowCount(), 48);
+  EXPECT_EQ(Cell(List(ListId::lvItemGen), 5, 2), "120");  // beyond the 100 item names
+  EXPECT_EQ(List(ListId::lvMenu)->rowCount(), 5);
+  EXPECT_EQ(Cell(List(ListId::lvMenu), 0, 1), "武将一览：所属");
+  EXPECT_EQ(List(ListId::lvPowerUI)->rowCount(), 224);
+  EXPECT_EQ(Cell(List(ListId::lvPowerUI), 35, 6), "2");  // slot 3 of group 2
 }
 
 TEST_F(ExeFormsTest, AnotherFileAfterTheExecutableHidesItsSheets) {
@@ -145,7 +145,7 @@ TEST_F(ExeFormsTest, RefusedFilesChangeNothing) {
     EXPECT_EQ(prompt.entries()[0].text, QStringLiteral("读取失败，请确认是正确的岚川纪7PK的1.1版本文件！！！"));
     EXPECT_EQ(app.model->SecMode, kModeNone);
     EXPECT_EQ(window->windowTitle(), TfrmMain::TitleText());
-    EXPECT_EQ(List("lvText")->rowCount(), 0);
+    EXPECT_EQ(List(ListId::lvText)->rowCount(), 0);
     EXPECT_FALSE(SaveEnabled());
   }
   prompt.Clear();
@@ -153,6 +153,78 @@ TEST_F(ExeFormsTest, RefusedFilesChangeNothing) {
   ASSERT_EQ(prompt.messages().size(), 1u);
   EXPECT_EQ(prompt.messages()[0].caption, QStringLiteral("错误"));
   EXPECT_EQ(app.model->SecMode, kModeNone);
+}
+
+// After an accepted executable, a file that is refused or cannot be read
+// changes nothing: path, tables, lists and unsaved edits stay, and 保存 still
+// writes the executable that is open.
+TEST_F(ExeFormsTest, ARefusedFileAfterAnExecutableKeepsItOpenAndSavable) {
+  OpenExe();
+  const fs::path exe = dir / demo::kDemoExeSmall;
+  test::WriteBytes(dir / "short.exe", Bytes(100, 0x4D));
+  fs::copy_file(exe, dir / "cut.exe");
+  fs::resize_file(dir / "cut.exe", 5'999'999);
+  const Bytes cutBefore = test::ReadBytes(dir / "cut.exe");
+  const std::string text5 = Cell(List("lvText"), 5, 2);
+  app.exe->Lq7CityAscription[0].CityID = 40;
+  window->SetChanged(true);
+  for (const fs::path& refused : {dir / "short.exe", dir / "cut.exe", dir.path()}) {
+    prompt.Clear();
+    window->OpenExe(Q(refused));
+    ASSERT_EQ(prompt.messages().size(), 1u) << refused;
+    EXPECT_EQ(prompt.messages()[0].caption, QStringLiteral("错误"));
+    EXPECT_EQ(app.model->SecMode, kModeExecutable);
+    EXPECT_EQ(app.exePath, exe);
+    EXPECT_EQ(app.exe->path, exe);
+    EXPECT_EQ(+app.exe->Lq7CityAscription[0].CityID, 40);
+    EXPECT_EQ(List("lvText")->rowCount(), 3484);
+    EXPECT_EQ(Cell(List("lvText"), 5, 2), text5);
+    EXPECT_EQ(List("lvCityNear")->rowCount(), 87);
+    EXPECT_EQ(Panel(3), Q(exe));
+    EXPECT_EQ(window->windowTitle(), TfrmMain::TitleText() + QStringLiteral(" [EXE程序]"));
+    EXPECT_TRUE(SaveEnabled());
+    for (const char* item : {"mniGameTitle", "mniSavePath", "mniExePath", "mniExeImp", "mniBackCode"})
+      EXPECT_TRUE(Action(item)->isEnabled()) << item;
+  }
+  prompt.Clear();
+  Action("mniSave")->trigger();
+  ASSERT_EQ(prompt.messages().size(), 1u);
+  EXPECT_TRUE(prompt.messages()[0].text.startsWith(QStringLiteral("修改EXE保存成功！！！")));
+  EXPECT_FALSE(SaveEnabled());
+  EXPECT_EQ(test::ReadBytes(exe)[0x39C2B0], 40);
+  EXPECT_EQ(test::ReadBytes(dir / "cut.exe"), cutBefore);
+  EXPECT_FALSE(fs::exists(dir / "cut.exe.bak"));
+}
+
+// An accepted executable whose text table holds no text: 保存 writes nothing,
+// so it fails like any failed save and the edits stay marked unsaved.
+TEST_F(ExeFormsTest, ASaveThatWouldWriteNothingIsAFailedSave) {
+  Bytes bytes(6'000'000, 0);
+  std::copy_n(Bytes{0x4D, 0x5A, 0x90, 0x00}.begin(), 4, bytes.begin());
+  const fs::path exe = dir / "notext.exe";
+  test::WriteBytes(exe, bytes);
+  OpenExe("notext.exe");
+  EXPECT_EQ(app.model->SecMode, kModeExecutable);
+  EXPECT_EQ(List("lvText")->rowCount(), 0);
+  app.exe->Lq7CityAscription[0].CityID = 40;
+  window->SetChanged(true);
+  Action("mniSave")->trigger();
+  ASSERT_EQ(prompt.messages().size(), 1u);
+  EXPECT_EQ(prompt.messages()[0].caption, QStringLiteral("错误"));
+  EXPECT_EQ(prompt.messages()[0].text,
+            QStringLiteral("保存失败：该程序文件的文本表中没有找到任何文本，修改没有写入。"));
+  EXPECT_TRUE(SaveEnabled());
+  EXPECT_EQ(test::ReadBytes(exe), bytes);
+  EXPECT_FALSE(fs::exists(dir / "notext.exe.bak"));
+
+  // The unsaved question before another file: 确定 tries the save, which
+  // fails, so the other file is not opened and the edits stay.
+  prompt.Clear();
+  prompt.AnswerQuestion(true);
+  window->OpenWithQuestion(Q(dir / demo::kDemoScenario));
+  EXPECT_EQ(app.model->SecMode, kModeExecutable);
+  EXPECT_TRUE(SaveEnabled());
+  EXPECT_EQ(+app.exe->Lq7CityAscription[0].CityID, 40);
 }
 
 TEST_F(ExeFormsTest, MenuCommandOpensTheChosenExecutable) {
@@ -167,7 +239,7 @@ TEST_F(ExeFormsTest, MenuCommandOpensTheChosenExecutable) {
 TEST_F(ExeFormsTest, EditedTextIsSavedInPlaceAfterOneBackup) {
   OpenExe();
   const fs::path exe = dir / demo::kDemoExeSmall;
-  EXPECT_EQ(DoubleClick(List("lvText"), {1},
+  EXPECT_EQ(DoubleClick(List(ListId::lvText), {1},
                         [](QWidget* d) {
                           EXPECT_EQ(d->windowTitle(), QStringLiteral("描述信息【1】"));
                           test::Type(Child<QLineEdit>(d, "edtText"), QStringLiteral("ABCDEFGHIJKLMN"));
@@ -176,8 +248,8 @@ TEST_F(ExeFormsTest, EditedTextIsSavedInPlaceAfterOneBackup) {
                           Child<QPushButton>(d, "btnOK")->click();
                         }),
             1);
-  EXPECT_EQ(Cell(List("lvText"), 1, 2), "ABCDEFGHIJ");  // slot 1 has room for 10 bytes
-  EXPECT_EQ(Cell(List("lvText"), 1, 4), "○");
+  EXPECT_EQ(Cell(List(ListId::lvText), 1, 2), "ABCDEFGHIJ");  // slot 1 has room for 10 bytes
+  EXPECT_EQ(Cell(List(ListId::lvText), 1, 4), "○");
   EXPECT_TRUE(SaveEnabled());
   Action("mniSave")->trigger();
   ASSERT_EQ(prompt.messages().size(), 1u);
@@ -197,16 +269,41 @@ TEST_F(ExeFormsTest, EditedTextIsSavedInPlaceAfterOneBackup) {
   EXPECT_EQ(LastMessage().text, QStringLiteral("修改EXE保存成功！！！"));  // the backup is made once
 }
 
+// A text slot always keeps a text: the game finds slots by their first
+// non-NUL byte, so an emptied one would shift every later text.
+TEST_F(ExeFormsTest, AnEmptyTextIsRefusedAndTheDialogStaysOpen) {
+  OpenExe();
+  const std::string before = Cell(List("lvText"), 1, 2);
+  const Bytes slotBefore = app.exe->Lq7TextArr[1].Text;
+  EXPECT_EQ(DoubleClick(List("lvText"), {1},
+                        [this](QWidget* d) {
+                          Child<QLineEdit>(d, "edtText")->clear();
+                          Child<QPushButton>(d, "btnOK")->click();
+                          ASSERT_EQ(prompt.messages().size(), 1u);
+                          EXPECT_EQ(prompt.messages()[0].caption, QStringLiteral("错误"));
+                          EXPECT_EQ(prompt.messages()[0].text,
+                                    QStringLiteral("编号 1 的文本不能为空：每条文本至少要保留一个字符，"
+                                                   "否则其后的所有文本都会错位。"));
+                          EXPECT_TRUE(d->isVisible());
+                          Child<QPushButton>(d, "btnCancel")->click();
+                        }),
+            1);
+  EXPECT_EQ(app.exe->Lq7TextArr[1].Text, slotBefore);
+  EXPECT_EQ(Cell(List("lvText"), 1, 2), before);
+  EXPECT_EQ(Cell(List("lvText"), 1, 4), "");
+  EXPECT_FALSE(SaveEnabled());
+}
+
 TEST_F(ExeFormsTest, CancelledTextEditorChangesNothing) {
   OpenExe();
-  const std::string before = Cell(List("lvText"), 2, 2);
-  DoubleClick(List("lvText"), {2, 3}, [](QWidget* d) {
+  const std::string before = Cell(List(ListId::lvText), 2, 2);
+  DoubleClick(List(ListId::lvText), {2, 3}, [](QWidget* d) {
     EXPECT_EQ(d->windowTitle(), QStringLiteral("描述信息【多选修改】"));
     test::Type(Child<QLineEdit>(d, "edtText"), QStringLiteral("x"));
     Child<QPushButton>(d, "btnCancel")->click();
   });
-  EXPECT_EQ(Cell(List("lvText"), 2, 2), before);
-  EXPECT_EQ(Cell(List("lvText"), 2, 4), "");
+  EXPECT_EQ(Cell(List(ListId::lvText), 2, 2), before);
+  EXPECT_EQ(Cell(List(ListId::lvText), 2, 4), "");
   EXPECT_FALSE(SaveEnabled());
 }
 
@@ -265,18 +362,18 @@ TEST_F(ExeFormsTest, DistanceCommandsAskComputeAndReport) {
   Action("mniN21")->trigger();
   EXPECT_EQ(prompt.entries().back().text, QStringLiteral("计算完成！"));
   EXPECT_EQ(app.exe->Lq7CityDistance[0].lpArr[1], 1);
-  EXPECT_EQ(Cell(List("lvCityDistance"), 0, 3), "1");
+  EXPECT_EQ(Cell(List(ListId::lvCityDistance), 0, 3), "1");
   EXPECT_TRUE(SaveEnabled());
 }
 
 TEST_F(ExeFormsTest, RewardWithAnItemBeyondTheNamesKeepsItOnOk) {
   OpenExe(demo::kDemoExeLarge);
-  DoubleClick(List("lvItemGen"), {5}, [](QWidget* d) {
+  DoubleClick(List(ListId::lvItemGen), {5}, [](QWidget* d) {
     EXPECT_EQ(Child<QComboBox>(d, "cbbItemID")->currentIndex(), -1);
     Child<QPushButton>(d, "btnOK")->click();
   });
   EXPECT_EQ(+app.exe->Lq7ItemGen[5].ItemID, 120u);
-  DoubleClick(List("lvItemGen"), {5}, [](QWidget* d) {
+  DoubleClick(List(ListId::lvItemGen), {5}, [](QWidget* d) {
     QComboBox* gen = Child<QComboBox>(d, "cbbGenID");
     gen->setCurrentIndex(gen->count() - 1);  // 无
     Child<QPushButton>(d, "btnOK")->click();
@@ -286,14 +383,14 @@ TEST_F(ExeFormsTest, RewardWithAnItemBeyondTheNamesKeepsItOnOk) {
 
 TEST_F(ExeFormsTest, MarkerSetToNoneIsEmptiedAndOpensWithNone) {
   OpenExe(demo::kDemoExeLarge);
-  DoubleClick(List("lvPowerUI"), {0}, [](QWidget* d) {
+  DoubleClick(List(ListId::lvPowerUI), {0}, [](QWidget* d) {
     QComboBox* gen = Child<QComboBox>(d, "cbbGenID");
     gen->setCurrentIndex(gen->count() - 1);
     Child<QPushButton>(d, "btnOK")->click();
   });
   EXPECT_EQ(+app.exe->Lq7PowerUI[0].GenID, 0xFFFFFFFFu);
-  EXPECT_EQ(Cell(List("lvPowerUI"), 0, 1), "");
-  DoubleClick(List("lvPowerUI"), {0}, [](QWidget* d) {
+  EXPECT_EQ(Cell(List(ListId::lvPowerUI), 0, 1), "");
+  DoubleClick(List(ListId::lvPowerUI), {0}, [](QWidget* d) {
     QComboBox* gen = Child<QComboBox>(d, "cbbGenID");
     EXPECT_EQ(gen->currentIndex(), gen->count() - 1);
     Child<QPushButton>(d, "btnCancel")->click();
@@ -302,22 +399,22 @@ TEST_F(ExeFormsTest, MarkerSetToNoneIsEmptiedAndOpensWithNone) {
 
 TEST_F(ExeFormsTest, BaseEditorsWriteTheSelectedRows) {
   OpenExe();
-  DoubleClick(List("lvCityMove"), {3, 4}, [](QWidget* d) {
+  DoubleClick(List(ListId::lvCityMove), {3, 4}, [](QWidget* d) {
     EXPECT_TRUE(d->windowTitle().endsWith(QStringLiteral("【多选修改】")));
     test::Type(Child<QLineEdit>(d, "edt1"), QStringLiteral("17"));
     Child<QPushButton>(d, "btnOK")->click();
   });
   EXPECT_EQ(app.exe->Lq7CityMove[3].lpArr[0], 17);
   EXPECT_EQ(app.exe->Lq7CityMove[4].lpArr[0], 17);
-  EXPECT_EQ(Cell(List("lvCityMove"), 4, 2), "17");
-  DoubleClick(List("lvCityNear"), {0}, [](QWidget* d) {
+  EXPECT_EQ(Cell(List(ListId::lvCityMove), 4, 2), "17");
+  DoubleClick(List(ListId::lvCityNear), {0}, [](QWidget* d) {
     test::Type(Child<QLineEdit>(d, "edtlp1_X"), QStringLiteral("150"));
     test::Type(Child<QLineEdit>(d, "edtlp1_Y"), QStringLiteral(""));
     Child<QPushButton>(d, "btnOK")->click();
   });
   EXPECT_EQ(app.exe->Lq7CityNear[0].CityNear[0].X, 150);
   EXPECT_EQ(app.exe->Lq7CityNear[0].CityNear[0].Y, 65535);
-  DoubleClick(List("lvCityAscription"), {50}, [](QWidget* d) {
+  DoubleClick(List(ListId::lvCityAscription), {50}, [](QWidget* d) {
     Child<QComboBox>(d, "cbbCity")->setCurrentIndex(7);
     Child<QPushButton>(d, "btnOK")->click();
   });
@@ -376,7 +473,7 @@ TEST_F(ExeFormsTest, RestoreOfOneTableFromTheFirstReadTables) {
   EXPECT_EQ(app.exe->Lq7CityMove[0].lpArr[1], 1);
   EXPECT_EQ(app.exe->Lq7CityNear[0].CityNear[0].base, 9);
   EXPECT_NE(near0, 9);
-  EXPECT_EQ(Cell(List("lvCityMove"), 0, 3), "1");
+  EXPECT_EQ(Cell(List(ListId::lvCityMove), 0, 3), "1");
   EXPECT_TRUE(SaveEnabled());
 }
 
@@ -428,7 +525,7 @@ TEST_F(ExeFormsTest, TextsCopiedFromASecondExecutable) {
   });
   EXPECT_EQ(app.exe->Lq7TextArr[0].Text[0], 0xBA);  // 演 in BIG5 again
   EXPECT_EQ(LastMessage().text, QStringLiteral("导入完成，要使导入有效，请保存！！！"));
-  EXPECT_EQ(Cell(List("lvText"), 0, 4), "○");
+  EXPECT_EQ(Cell(List(ListId::lvText), 0, 4), "○");
 }
 
 }  // namespace

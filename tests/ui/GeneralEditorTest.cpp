@@ -273,11 +273,41 @@ TEST_F(GeneralEditorTest, KeyFilterOnNumberEditsAndEnterIsOk) {
   lp->clear();
   QTest::keyClicks(lp, QStringLiteral("a1"));
   EXPECT_EQ(lp->text(), QStringLiteral("a1")) << "the lp edits take any key";
+  // Values each field can hold, so that Enter writes them.
+  for (const char* name : {"edtLoyal", "edtMerit", "edtPersonality", "edtGovernV", "edtForceV", "edtIntellectV",
+                           "edtPoliticV", "edtCharmV", "edtlp34"})
+    Type(Child<QLineEdit>(&dialog, name), QStringLiteral("19"));
   auto* debut = Child<QLineEdit>(&dialog, "edtDebut");
   Type(debut, QStringLiteral("-200"));
   QTest::keyClick(debut, Qt::Key_Return);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(Gen(2).Debut, -200);
+}
+
+// A changed number the field cannot hold writes nothing: the dialog names the
+// field and its range, stays open and gives that field the focus.
+TEST_F(GeneralEditorTest, ANumberOutsideItsFieldIsRefusedAndFocused) {
+  const auto before = Gen(2);
+  TfrmGeneral dialog(app, prompt, ContextOf({2}, "云舟"));
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  auto* personality = Child<QLineEdit>(&dialog, "edtPersonality");
+  Type(personality, QStringLiteral("300"));
+  Type(Child<QLineEdit>(&dialog, "edtLoyal"), QStringLiteral("77"));
+  QTest::keyClick(personality, Qt::Key_Return);
+  EXPECT_NE(dialog.result(), QDialog::Accepted);
+  EXPECT_TRUE(dialog.isVisible());
+  auto* error = Child<QLabel>(&dialog, "lblError");
+  EXPECT_TRUE(error->isVisibleTo(&dialog));
+  EXPECT_TRUE(error->text().contains(QStringLiteral("300"))) << error->text().toStdString();
+  EXPECT_TRUE(error->text().contains(QStringLiteral("0 到 255"))) << error->text().toStdString();
+  EXPECT_EQ(QApplication::focusWidget(), personality);
+  EXPECT_EQ(Gen(2).Loyal, before.Loyal) << "nothing is written";
+  Type(personality, QStringLiteral("200"));
+  QTest::keyClick(personality, Qt::Key_Return);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(Gen(2).Personality, 200);
+  EXPECT_EQ(Gen(2).Loyal, 77);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "demo/DemoFiles.h"
 #include "tests/core/TestFiles.h"
 #include "tests/ui/ScriptedPrompt.h"
+#include "ui/DataDocument.h"
 #include "ui/ListView.h"
 #include "ui/TfrmMain.h"
 
@@ -112,7 +113,9 @@ TEST_P(ModeTable, OpeningSwitchesSheetsCommandsStatusAndCaption) {
   EXPECT_EQ(Panel(1).toStdString(), c.panel1);
   EXPECT_EQ(Panel(2).toStdString(), c.panel2);
   EXPECT_EQ(Panel(3), Q(dir / c.file));
-  EXPECT_EQ(window->windowTitle(), TfrmMain::TitleText() + QString::fromUtf8(c.caption));
+  // The file's name first, with the place of the unsaved mark, then the title.
+  EXPECT_EQ(window->windowTitle(),
+            QString::fromUtf8(c.file) + QStringLiteral("[*] - ") + TfrmMain::TitleText() + QString::fromUtf8(c.caption));
   EXPECT_EQ(SwapPanelShown(), c.swapPanel);
 }
 
@@ -137,15 +140,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MainWindowTest, ListsAreFilledForTheMode) {
   Open(demo::kDemoScenario);
-  EXPECT_EQ(window->List("lvGen")->rowCount(), 850);
-  EXPECT_EQ(window->List("lvItems")->rowCount(), 50);
-  EXPECT_EQ(window->List("lvBuilding")->rowCount(), 87);
-  EXPECT_EQ(window->List("lvSecSel")->rowCount(), 42);
+  EXPECT_EQ(window->List(ListId::lvGen)->rowCount(), 850);
+  EXPECT_EQ(window->List(ListId::lvItems)->rowCount(), 50);
+  EXPECT_EQ(window->List(ListId::lvBuilding)->rowCount(), 87);
+  EXPECT_EQ(window->List(ListId::lvSecSel)->rowCount(), 42);
   EXPECT_EQ(app.names.GenFullNameList.size(), 850u);
   Open(demo::kDemoGlobalScenario);
-  EXPECT_EQ(window->List("lvScenario")->rowCount(), 970);
-  EXPECT_EQ(window->List("lvCityInfo")->rowCount(), 42);
-  EXPECT_EQ(window->List("lvGen")->rowCount(), 850) << "other modes' lists keep their rows";
+  EXPECT_EQ(window->List(ListId::lvScenario)->rowCount(), 970);
+  EXPECT_EQ(window->List(ListId::lvCityInfo)->rowCount(), 42);
+  EXPECT_EQ(window->List(ListId::lvGen)->rowCount(), 850) << "other modes' lists keep their rows";
 }
 
 TEST_F(MainWindowTest, RejectedFileKeepsTheOpenFileAndItsEdits) {
@@ -225,7 +228,8 @@ TEST_F(MainWindowTest, DamagedSaveShowsTheErrorAndTheProgramGoesOn) {
   EXPECT_EQ(prompt.messages()[0].caption, QStringLiteral("错误"));
   EXPECT_EQ(prompt.messages()[0].icon, Prompt::Icon::Error);
   EXPECT_EQ(app.model->SecMode, kModeNewGeneral);
-  EXPECT_EQ(window->windowTitle(), TfrmMain::TitleText() + QStringLiteral(" [新武将档]"));
+  EXPECT_EQ(window->windowTitle(), Q(dir / demo::kDemoNewGeneral).section(QLatin1Char('/'), -1) +
+                                       QStringLiteral("[*] - ") + TfrmMain::TitleText() + QStringLiteral(" [新武将档]"));
 }
 
 TEST_F(MainWindowTest, FailedOpenWithNothingLoadedLeavesModeAndCaption) {
@@ -235,33 +239,54 @@ TEST_F(MainWindowTest, FailedOpenWithNothingLoadedLeavesModeAndCaption) {
   EXPECT_EQ(prompt.messages().size(), 1u);
 }
 
-TEST_F(MainWindowTest, CancelAtTheUnsavedQuestionStillOpensAndDropsTheEdits) {
+// The unsaved-changes question has three answers; 取消 stops the open, for
+// the open command and for a dropped file alike, and the edits stay.
+TEST_F(MainWindowTest, CancelAtTheUnsavedQuestionStopsTheOpenAndKeepsTheEdits) {
   Open(demo::kDemoScenario);
   const Bytes before = test::ReadBytes(dir / demo::kDemoScenario);
   app.model->Lq7General[0].Loyal = 3;
   window->SetChanged(true);
-  prompt.AnswerQuestion(false);
-  prompt.ChooseFile(Q(dir / demo::kDemoNewGeneral));
+  prompt.AnswerSave(Prompt::SaveAnswer::Cancel);
   Action("mniOpen")->trigger();
-  ASSERT_GE(prompt.entries().size(), 2u);
+  ASSERT_EQ(prompt.entries().size(), 1u);
   EXPECT_EQ(prompt.entries()[0].kind, ScriptedPrompt::Kind::Question);
   EXPECT_EQ(prompt.entries()[0].caption, QStringLiteral("提示"));
   EXPECT_EQ(prompt.entries()[0].text, QStringLiteral("当前数据已经变动，是否要先保存？"));
+  EXPECT_EQ(app.model->SecMode, kModeScenario);
+  EXPECT_EQ(app.model->Lq7General[0].Loyal, 3);
+
+  prompt.AnswerSave(Prompt::SaveAnswer::Cancel);
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(Q(dir / demo::kDemoNewGeneral))});
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &drop);
+  EXPECT_EQ(app.model->SecMode, kModeScenario);
+  EXPECT_TRUE(Action("mniSave")->isEnabled());
+  EXPECT_EQ(test::ReadBytes(dir / demo::kDemoScenario), before);
+}
+
+// 不保存 opens the other file and drops the edits; the file on disk keeps its bytes.
+TEST_F(MainWindowTest, DiscardAtTheUnsavedQuestionOpensWithoutSaving) {
+  Open(demo::kDemoScenario);
+  const Bytes before = test::ReadBytes(dir / demo::kDemoScenario);
+  app.model->Lq7General[0].Loyal = 3;
+  window->SetChanged(true);
+  prompt.AnswerSave(Prompt::SaveAnswer::Discard);
+  prompt.ChooseFile(Q(dir / demo::kDemoNewGeneral));
+  Action("mniOpen")->trigger();
+  ASSERT_EQ(prompt.entries().size(), 2u);
   EXPECT_EQ(prompt.entries()[1].kind, ScriptedPrompt::Kind::OpenFile);
   EXPECT_EQ(prompt.entries()[1].caption, QStringLiteral("选择岚川纪7剧本文件或存档文件"));
-  EXPECT_EQ(prompt.entries()[1].text,
-            QStringLiteral("岚川纪7文件|*.lq7|岚川纪7剧本文件（Scen*.lq7）|Scen*.lq7|岚川纪7存档（Save*.lq7）|Save*.lq7|"
-                           "岚川纪7新武将文件（MakeData*.lq7）|MakeData*.lq7|岚川纪7Scenario文件|Scenario*.lq7"));
   EXPECT_EQ(app.model->SecMode, kModeNewGeneral);
   EXPECT_FALSE(Action("mniSave")->isEnabled());
   EXPECT_EQ(test::ReadBytes(dir / demo::kDemoScenario), before);
 }
 
-TEST_F(MainWindowTest, OkAtTheUnsavedQuestionSavesFirst) {
+TEST_F(MainWindowTest, SaveAtTheUnsavedQuestionSavesFirst) {
   Open(demo::kDemoScenario);
   app.model->Lq7General[0].Loyal = 3;
   window->SetChanged(true);
-  prompt.AnswerQuestion(true);
+  prompt.AnswerSave(Prompt::SaveAnswer::Save);
   prompt.ChooseFile(Q(dir / demo::kDemoGlobalScenario));
   Action("mniOpen")->trigger();
   ASSERT_EQ(prompt.messages().size(), 1u);
@@ -299,22 +324,29 @@ TEST_F(MainWindowTest, SaveWritesTheFileAndClearsTheFlag) {
 TEST_F(MainWindowTest, OldScenarioKindIsReadOnlyAndItsEditsAreNeverDropped) {
   Open(demo::kDemoScenarioOld);
   ASSERT_EQ(app.model->SecMode, kModeScenario);
+  // Said at the open already, and again at the first change.
+  EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("只读（旧版格式）")));
+  EXPECT_TRUE(Panel(2).contains(QStringLiteral("只读（旧版格式）")));
+  EXPECT_FALSE(Action("mniSaveAs")->isEnabled());
   const Bytes before = test::ReadBytes(dir / demo::kDemoScenarioOld);
-  app.model->Lq7General[0].Loyal = 3;
-  window->SetChanged(true);
+  window->document().Change(QStringLiteral("修改"), [&] { app.model->Lq7General[0].Loyal = 3; });
+  ASSERT_EQ(prompt.messages().size(), 1u);
+  EXPECT_TRUE(prompt.messages()[0].text.contains(QStringLiteral("只能读取，不能保存")));
+  window->document().Change(QStringLiteral("修改"), [&] { app.model->Lq7General[1].Loyal = 3; });
+  EXPECT_EQ(prompt.messages().size(), 1u) << "said once";
+  prompt.Clear();
   Action("mniSave")->trigger();
   ASSERT_EQ(prompt.messages().size(), 1u);
   EXPECT_EQ(prompt.messages()[0].caption, QStringLiteral("错误"));
   EXPECT_EQ(prompt.messages()[0].text, QStringLiteral("此剧本是旧版格式（类型2），只能读取，不能保存！"));
   EXPECT_TRUE(Action("mniSave")->isEnabled());
 
-  prompt.AnswerQuestion(true);
-  prompt.ChooseFile(Q(dir / demo::kDemoNewGeneral));
+  prompt.AnswerSave(Prompt::SaveAnswer::Save);
   Action("mniOpen")->trigger();
   EXPECT_EQ(app.model->SecMode, kModeScenario) << "the open command stops after the failed save";
   EXPECT_EQ(app.model->Lq7General[0].Loyal, 3);
 
-  prompt.AnswerQuestion(true);
+  prompt.AnswerSave(Prompt::SaveAnswer::Save);
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(Q(dir / demo::kDemoNewGeneral))});
   QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -345,18 +377,18 @@ TEST_F(MainWindowTest, PopupItemsDependOnTheListsTag) {
   auto* menu = window->findChild<QMenu*>(QStringLiteral("pmMain"));
   auto* actions = window->findChild<ListPopupActions*>();
   ASSERT_TRUE(menu && actions);
-  const auto popupOn = [&](const char* list) {
+  const auto popupOn = [&](ListId list) {
     actions->setPopupList(window->List(list));
     emit menu->aboutToShow();
   };
-  popupOn("lvGen");
+  popupOn(ListId::lvGen);
   EXPECT_TRUE(Action("mniUpdate")->isVisible());
   EXPECT_TRUE(Action("mniShowGen")->isVisible());
   EXPECT_FALSE(Action("mniCalcCityMove")->isVisible());
-  popupOn("lvScenario");
+  popupOn(ListId::lvScenario);
   EXPECT_FALSE(Action("mniUpdate")->isVisible());
   EXPECT_FALSE(Action("mniShowGen")->isVisible());
-  popupOn("lvCityMove");
+  popupOn(ListId::lvCityMove);
   EXPECT_TRUE(Action("mniUpdate")->isVisible());
   EXPECT_TRUE(Action("mniCityCalc")->isVisible());
   EXPECT_TRUE(Action("mniCode")->isVisible());
@@ -364,7 +396,7 @@ TEST_F(MainWindowTest, PopupItemsDependOnTheListsTag) {
 
 TEST_F(MainWindowTest, CtrlAOnTheGeneralListReportsInTheStatusBar) {
   Open(demo::kDemoScenario);
-  ListView* list = window->List("lvGen");
+  ListView* list = window->List(ListId::lvGen);
   QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(Panel(0), QStringLiteral("共选择：850行"));
 }
@@ -377,7 +409,7 @@ TEST_F(MainWindowTest, ChoosingTheGlobalScenarioRenamesBasesAndIsRemembered) {
   ASSERT_EQ(prompt.entries()[0].caption, QStringLiteral("选择岚川纪7Scenario剧本文件"));
   EXPECT_EQ(prompt.entries()[0].text, QStringLiteral("岚川纪7Scenario文件|Scenario*.lq7"));
   EXPECT_EQ(app.names.CityNames[44], "2") << "an empty pass name gives its number";
-  const ListTable& gens = window->List("lvGen")->table();
+  const ListTable& gens = window->List(ListId::lvGen)->table();
   EXPECT_EQ(gens.rows[0].subItems[4], "岚川演示城市十六") << "the general list shows the new base names";
   EXPECT_EQ(ReadSettings(dir / "Corvane.ini").ini.ScenarioFile, PathText(dir / demo::kDemoGlobalScenario));
   ASSERT_EQ(app.loadInfo.cityChoices.size(), 43u);
@@ -421,7 +453,7 @@ TEST_F(MainWindowTest, ChoosingAMorvFileRenamesSkillsInTheLists) {
   Action("mniMORV")->trigger();
   EXPECT_TRUE(prompt.messages().empty());
   EXPECT_EQ(app.names.SEffects[1].Name, "新遁走");
-  EXPECT_EQ(window->List("lvGen")->table().rows[20].subItems[15], "丙") << "aptitude C renamed";
+  EXPECT_EQ(window->List(ListId::lvGen)->table().rows[20].subItems[15], "丙") << "aptitude C renamed";
   EXPECT_EQ(ReadSettings(dir / "Corvane.ini").ini.MorvFile, PathText(dir / "a.morv"));
 }
 
@@ -450,7 +482,7 @@ TEST_F(MainWindowTest, DroppingADataFileOpensIt) {
 
 TEST_F(MainWindowTest, ColumnCaptionsFromANameListStartAtTheThirdColumn) {
   Open(demo::kDemoScenario);
-  ListView* list = window->List("lvSecSel");
+  ListView* list = window->List(ListId::lvSecSel);
   window->GetLstName(list, {"甲"});
   EXPECT_EQ(list->table().columns[0].caption, "编号");
   EXPECT_EQ(list->table().columns[2].caption, "甲");
@@ -463,9 +495,9 @@ TEST_F(MainWindowTest, ClosingWithUnsavedChangesAsksFirst) {
   Open(demo::kDemoScenario);
   window->SetChanged(true);
   window->show();
-  prompt.AnswerQuestion(false);
+  prompt.AnswerSave(Prompt::SaveAnswer::Cancel);
   EXPECT_FALSE(window->close());
-  prompt.AnswerQuestion(true);
+  prompt.AnswerSave(Prompt::SaveAnswer::Discard);
   EXPECT_TRUE(window->close());
 }
 

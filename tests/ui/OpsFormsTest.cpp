@@ -82,14 +82,14 @@ TEST_F(OpsFormsTest, SingleSwapAsksSwapsLogsAndRefreshesTheLists) {
   EXPECT_EQ(prompt.entries()[1].text, QStringLiteral("对换完成！！！"));
   EXPECT_EQ(prompt.entries()[1].icon, Icon::Information);
   EXPECT_EQ(Name(41), n46);
-  const ListTable& log = window->List("lvRep")->table();
+  const ListTable& log = window->List(ListId::lvRep)->table();
   ASSERT_GT(log.rows.size(), 1u);
   EXPECT_EQ(log.rows[0].subItems,
             (std::vector<std::string>{"", "武将对换|源武将【41：" + n41 + "】与目标武将【46：" + n46 + "】", "-1"}));
   EXPECT_EQ(Find<QPlainTextEdit>("mmoReInfo")->toPlainText().toStdString(),
             "武将对换：源武将【41：" + n41 + "】与目标武将【46：" + n46 + "】");
   EXPECT_TRUE(Action("mniSave")->isEnabled());
-  EXPECT_EQ(window->List("lvGen")->table().rows[41].subItems[0], n46);
+  EXPECT_EQ(window->List(ListId::lvGen)->table().rows[41].subItems[0], n46);
 }
 
 TEST_F(OpsFormsTest, SingleSwapRefusesTheSameGeneralAndIdsOutsideTheTable) {
@@ -162,22 +162,22 @@ TEST_F(OpsFormsTest, BatchListAddsRefusesDuplicatesSwapsAndIsEdited) {
   EXPECT_TRUE(prompt.entries().empty()) << "an empty list asks nothing";
 }
 
-TEST_F(OpsFormsTest, BatchWithARowOutsideTheTableIsRefusedWhole) {
+// A row the batch would refuse is refused when it is added: an ID outside
+// the table, or none at all.
+TEST_F(OpsFormsTest, ABatchRowOutsideTheTableIsRefusedWhenAdded) {
   Open(demo::kDemoScenario);
-  const auto before = std::make_unique<DataModel>(*app.model);
   Ids("1", "2");
   Click("btnAdd");
   Ids("5", "900");
   Click("btnAdd");
-  prompt.AnswerQuestion(true);
-  Click("btnBat");
-  ASSERT_EQ(prompt.entries().size(), 2u);
-  EXPECT_EQ(prompt.entries()[1].text.toStdString(),
-            "批量对换列表第2行：武将ID【900】无效：剧本的武将ID只能是0～849！批量对换没有执行。");
-  EXPECT_EQ(prompt.entries()[1].caption, QStringLiteral("错误"));
-  EXPECT_EQ(std::memcmp(&app.model->Lq7General, &before->Lq7General, sizeof before->Lq7General), 0);
+  ASSERT_EQ(prompt.entries().size(), 1u);
+  EXPECT_EQ(prompt.entries()[0].caption, QStringLiteral("错误"));
+  EXPECT_TRUE(prompt.entries()[0].text.contains(QStringLiteral("900"))) << prompt.entries()[0].text.toStdString();
+  Ids("", "3");
+  Click("btnAdd");
+  EXPECT_EQ(prompt.entries().size(), 2u);
+  EXPECT_EQ(Find<ListView>("lvRepBat")->rowCount(), 1);
   EXPECT_FALSE(Action("mniSave")->isEnabled());
-  EXPECT_TRUE(Find<QPlainTextEdit>("mmoReInfo")->toPlainText().isEmpty());
 }
 
 TEST_F(OpsFormsTest, LogExportWritesTheTabSeparatedFile) {
@@ -195,7 +195,7 @@ TEST_F(OpsFormsTest, LogExportWritesTheTabSeparatedFile) {
   const Bytes bytes = test::ReadBytes(file);
   const std::string text(bytes.begin(), bytes.end());
   EXPECT_EQ(text.rfind("序\t操作类型\t说明\t分类\r\n0\t武将对换\t源武将【41：", 0), 0u);
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(window->List("lvRep")->rowCount() + 1));
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(window->List(ListId::lvRep)->rowCount() + 1));
 }
 
 TEST_F(OpsFormsTest, CitySwapRefusesEmptyAndEqualCitiesThenMovesTheGenerals) {
@@ -224,7 +224,9 @@ TEST_F(OpsFormsTest, CitySwapRefusesEmptyAndEqualCitiesThenMovesTheGenerals) {
   prompt.AnswerQuestion(true);
   Click("btn10");
   ASSERT_EQ(prompt.entries().size(), 2u);
-  EXPECT_EQ(prompt.entries()[0].text, QStringLiteral("是否要对源城市【3：%1】与目标城市【7：%2】2个城市的所有武将进行城市对调？")
+  // Each entry reads "number：name" already: the number stands once.
+  EXPECT_TRUE(s->itemText(3).startsWith(QStringLiteral("3：")));
+  EXPECT_EQ(prompt.entries()[0].text, QStringLiteral("是否要对源城市【%1】与目标城市【%2】2个城市的所有武将进行城市对调？")
                                            .arg(s->itemText(3), d->itemText(7)));
   EXPECT_EQ(prompt.entries()[1].text, QStringLiteral("对调完成！！！"));
   int inCity7 = 0;

@@ -110,7 +110,8 @@ TEST_F(ScenarioEditorTest, EmptiedEditWritesMinusOneInTheFieldsWidth) {
   }
 }
 
-TEST_F(ScenarioEditorTest, InvalidNumberKeepsEveryItemsValue) {
+// A number the field cannot hold writes nothing at all: 确定 is refused.
+TEST_F(ScenarioEditorTest, InvalidNumberIsRefusedAndWritesNothing) {
   const auto before = m().Lq7Items;
   TfrmItems dialog(app, ContextOf({12, 13}));
   auto* lp10 = Child<QLineEdit>(&dialog, "edtlp10");
@@ -120,8 +121,8 @@ TEST_F(ScenarioEditorTest, InvalidNumberKeepsEveryItemsValue) {
   EXPECT_EQ(cg->text(), QStringLiteral("1x"));
   EXPECT_TRUE(dialog.Mark(lp10));
   dialog.btnOKClick();
-  EXPECT_FALSE(dialog.Mark(lp10)) << "an invalid text clears the mark";
-  EXPECT_FALSE(dialog.Mark(cg));
+  EXPECT_NE(dialog.result(), QDialog::Accepted);
+  EXPECT_TRUE(Child<QLabel>(&dialog, "lblError")->text().contains(QStringLiteral("70000")));
   for (int i : {12, 13}) EXPECT_EQ(test::BytesOf(m().Lq7Items[i]), test::BytesOf(before[i])) << i;
 }
 
@@ -182,10 +183,14 @@ TEST_F(ScenarioEditorTest, BuildingYHasNoMarkAndCoordinatesStopAt255) {
     TfrmBuilding dialog(m().Lq7Building, ContextOf({1, 2}));
     Type(Child<QLineEdit>(&dialog, "edtX"), QStringLiteral("256"));
     Type(Child<QLineEdit>(&dialog, "edtY"), QStringLiteral("255"));
+    dialog.btnOKClick();  // 256 is refused: nothing is written
+    EXPECT_EQ(+b[1].Y, 40);
+    EXPECT_EQ(+b[2].X, 50);
+    Type(Child<QLineEdit>(&dialog, "edtX"), QStringLiteral("255"));
     dialog.btnOKClick();
   }
-  EXPECT_EQ(+b[1].X, 50);
-  EXPECT_EQ(+b[2].X, 50);
+  EXPECT_EQ(+b[1].X, 255);
+  EXPECT_EQ(+b[2].X, 255);
   EXPECT_EQ(+b[1].Y, 255);
   EXPECT_EQ(+b[2].Y, 255);
 }
@@ -214,14 +219,17 @@ TEST_F(ScenarioEditorTest, SelectionPositionsTakeSixteenBitsAndEnterIsOk) {
   auto* x = Child<QLineEdit>(&dialog, "edtX");
   Type(x, QStringLiteral("65535"));
   Type(Child<QLineEdit>(&dialog, "edtY"), QStringLiteral("65536"));
-  const std::uint16_t y3 = m().Lq7SecSel[3].y;
-  const std::uint16_t y4 = m().Lq7SecSel[4].y;
+  const std::uint16_t x3 = m().Lq7SecSel[3].x;
+  QTest::keyClick(x, Qt::Key_Return);
+  EXPECT_NE(dialog.result(), QDialog::Accepted) << "65536 does not fit sixteen bits";
+  EXPECT_EQ(m().Lq7SecSel[3].x, x3);
+  Type(Child<QLineEdit>(&dialog, "edtY"), QStringLiteral("7"));
   QTest::keyClick(x, Qt::Key_Return);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(m().Lq7SecSel[3].x, 65535);
   EXPECT_EQ(m().Lq7SecSel[4].x, 65535);
-  EXPECT_EQ(m().Lq7SecSel[3].y, y3);
-  EXPECT_EQ(m().Lq7SecSel[4].y, y4);
+  EXPECT_EQ(m().Lq7SecSel[3].y, 7);
+  EXPECT_EQ(m().Lq7SecSel[4].y, 7);
 }
 
 // ---- the global scenario ----
@@ -431,9 +439,14 @@ TEST_F(ScenarioEditorTest, YearsAreSignedSixteenBitAndEnterIsOk) {
   Type(ben, QStringLiteral("-32768"));
   Type(max, QStringLiteral("32768"));
   QTest::keyClick(ben, Qt::Key_Return);
+  EXPECT_NE(dialog.result(), QDialog::Accepted) << "32768 does not fit";
+  EXPECT_TRUE(Child<QLabel>(&dialog, "lblError")->text().contains(QStringLiteral("实际年份")));
+  EXPECT_EQ(m().Lq7Global.MaxYear, 191);
+  Type(max, QStringLiteral("32767"));
+  QTest::keyClick(ben, Qt::Key_Return);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(+m().Lq7Global.BenYear, -32768);
-  EXPECT_EQ(m().Lq7Global.MaxYear, 191) << "out of range keeps the year";
+  EXPECT_EQ(m().Lq7Global.MaxYear, 32767);
 }
 
 TEST_F(ScenarioEditorTest, AptitudeNamesAreStoredAsTyped) {

@@ -54,6 +54,20 @@ class ScriptedPrompt final : public Prompt {
     return ok;
   }
 
+  /// The answer to the next unsaved-changes question.
+  void AnswerSave(SaveAnswer answer) { saveAnswers_.push_back(answer); }
+
+  SaveAnswer AskSaveDiscardCancel(const QString& caption, const QString& text) override {
+    entries_.push_back({Kind::Question, caption, text, Icon::Question});
+    if (saveAnswers_.empty()) {
+      ADD_FAILURE() << "unexpected unsaved-changes question: " << text.toStdString();
+      return SaveAnswer::Cancel;
+    }
+    const SaveAnswer answer = saveAnswers_.front();
+    saveAnswers_.pop_front();
+    return answer;
+  }
+
   std::optional<QString> OpenFile(const QString& title, const QString& filter, const QString&) override {
     return NextFile(Kind::OpenFile, title, filter);
   }
@@ -80,6 +94,7 @@ class ScriptedPrompt final : public Prompt {
 
   std::vector<Entry> entries_;
   std::deque<bool> answers_;
+  std::deque<SaveAnswer> saveAnswers_;
   std::deque<std::optional<QString>> files_;
 };
 
