@@ -173,6 +173,16 @@ TempFile CreateTempBeside(const fs::path& file, const fs::path& target) {
   FailWrite(file, ErrText(ERROR_FILE_EXISTS));
 }
 
+// Writes the whole content into a new temporary file, flushed and closed;
+// ERROR_SUCCESS or the error that stopped it.
+DWORD FillTemp(const TempFile& temp, ByteView data) {
+  Handle h(temp.h);
+  DWORD err = WriteAll(h.get(), data);
+  if (err == ERROR_SUCCESS && !FlushFileBuffers(h.get())) err = GetLastError();
+  const DWORD closeErr = h.Close();
+  return err == ERROR_SUCCESS ? closeErr : err;
+}
+
 std::int64_t ModifiedOf(const BY_HANDLE_FILE_INFORMATION& info) {
   return static_cast<std::int64_t>((static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
                                    info.ftLastWriteTime.dwLowDateTime);
@@ -271,14 +281,7 @@ FileStamp WriteFileSafely(const fs::path& file, ByteView data, const FileStamp* 
   if (unchangedSince) CheckUnchanged(file, *unchangedSince);
 
   const TempFile temp = CreateTempBeside(file, target.path);
-  DWORD err = ERROR_SUCCESS;
-  {
-    Handle h(temp.h);
-    err = WriteAll(h.get(), data);
-    if (err == ERROR_SUCCESS && !FlushFileBuffers(h.get())) err = GetLastError();
-    const DWORD closeErr = h.Close();
-    if (err == ERROR_SUCCESS) err = closeErr;
-  }
+  DWORD err = FillTemp(temp, data);
   if (err == ERROR_SUCCESS && target.exists) {
     // Hidden, system and archive marks stay; read-only was refused above.
     constexpr DWORD kKept =
@@ -322,14 +325,7 @@ std::optional<FileStamp> StampOfFile(const fs::path& file) {
 bool WriteNewFile(const fs::path& file, ByteView data) {
   if (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
   const TempFile temp = CreateTempBeside(file, file);
-  DWORD err = ERROR_SUCCESS;
-  {
-    Handle h(temp.h);
-    err = WriteAll(h.get(), data);
-    if (err == ERROR_SUCCESS && !FlushFileBuffers(h.get())) err = GetLastError();
-    const DWORD closeErr = h.Close();
-    if (err == ERROR_SUCCESS) err = closeErr;
-  }
+  DWORD err = FillTemp(temp, data);
   // Without MOVEFILE_REPLACE_EXISTING a name taken meanwhile keeps what it holds.
   if (err == ERROR_SUCCESS && !MoveFileExW(temp.name.c_str(), file.c_str(), MOVEFILE_WRITE_THROUGH))
     err = GetLastError();
