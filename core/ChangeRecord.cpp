@@ -49,7 +49,7 @@ void Put(const MemoryPart& part, const ChangeRecord::Run& run, const Bytes& byte
     return;
   }
   std::span<std::uint8_t> dest = part.growable ? std::span<std::uint8_t>(*part.growable) : part.fixed;
-  if (run.offset + bytes.size() > dest.size()) return;  // never past a part, whatever changed since
+  if (bytes.empty() || run.offset + bytes.size() > dest.size()) return;  // never past a part, whatever changed since
   std::memcpy(dest.data() + run.offset, bytes.data(), bytes.size());
 }
 
@@ -78,7 +78,7 @@ ChangeRecord ChangeRecord::Between(const MemorySnapshot& before, std::span<const
       r.runs_.push_back(std::move(run));
       continue;
     }
-    if (std::memcmp(was.data(), now.data(), was.size()) == 0) continue;
+    if (was.empty() || std::memcmp(was.data(), now.data(), was.size()) == 0) continue;
     AddRuns(k, was, now, r.runs_);
   }
   return r;
