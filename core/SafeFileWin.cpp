@@ -337,48 +337,46 @@ bool WriteNewFile(const fs::path& file, ByteView data) {
 
 namespace {
 
-// Windows locks are binding on reads and writes of the range they cover, so
-// the lock covers one byte far past the end of any game file instead.
-constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
-
-bool SameFileInfo(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
-  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-         a.nFileIndexLow == b.nFileIndexLow;
+// A name for the lock of one file, the same in every process: the file's full
+// path, letter case folded as the file system folds it. A kernel mutex under
+// that name serialises the runs; the file itself stays unopened, so replacing
+// it by a new file under the same name is not hindered.
+std::wstring LockName(const fs::path& file) {
+  std::wstring full(32768, L'\0');
+  const DWORD n = GetFullPathNameW(file.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  full.resize(n > 0 && n < full.size() ? n : 0);
+  if (full.empty()) full = file.wstring();
+  CharUpperBuffW(full.data(), static_cast<DWORD>(full.size()));
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (const wchar_t c : full) {
+    hash ^= static_cast<std::uint16_t>(c);
+    hash *= 1099511628211ull;
+  }
+  wchar_t name[64];
+  swprintf(name, 64, L"Local\\corvane-lock-%016llx", static_cast<unsigned long long>(hash));
+  return name;
 }
 
 }  // namespace
 
 FileLock::FileLock(const fs::path& file) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    // Others may go on reading, writing and replacing the file meanwhile.
-    HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
-    if (h == INVALID_HANDLE_VALUE) return;
-    BY_HANDLE_FILE_INFORMATION held{};
-    if (!IsRegular(h, held)) {
-      CloseHandle(h);
-      return;
-    }
-    OVERLAPPED at{};
-    at.Offset = 0;
-    at.OffsetHigh = kLockOffsetHigh;
-    if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at)) {
-      CloseHandle(h);
-      return;  // locks not supported here: go on without
-    }
-    Handle now(CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr));
-    BY_HANDLE_FILE_INFORMATION current{};
-    if (now.valid() && GetFileInformationByHandle(now.get(), &current) && SameFileInfo(held, current)) {
-      handle_ = reinterpret_cast<std::intptr_t>(h);
-      return;
-    }
-    CloseHandle(h);  // replaced while waiting: lock the new file
+  // A name that is no regular file takes no lock; its write is refused anyway.
+  if (!StampOfFile(file)) return;
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, LockName(file).c_str());
+  if (!mutex) return;  // no lock to be had: go on without
+  const DWORD waited = WaitForSingleObject(mutex, INFINITE);
+  // An owner that ended without letting go leaves the lock to the next.
+  if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+    CloseHandle(mutex);
+    return;
   }
+  handle_ = reinterpret_cast<std::intptr_t>(mutex);
 }
 
 FileLock::~FileLock() {
-  if (handle_ != kNone) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  if (handle_ == kNone) return;
+  ReleaseMutex(reinterpret_cast<HANDLE>(handle_));
+  CloseHandle(reinterpret_cast<HANDLE>(handle_));
 }
 
 namespace detail {

@@ -496,8 +496,10 @@ TEST(DataFile, ASaveOverAFileAnotherProgramChangedAsksFirst) {
   EXPECT_TRUE(WriteLq7Data(*again, file));
 }
 
+#ifndef _WIN32
 // The temporary name does not grow with the target's: a name at the system's
-// limit of 255 bytes is saved like any other.
+// limit of 255 bytes is saved like any other. (On Windows the whole path's
+// limit of 260 characters comes first.)
 TEST(FileIo, AFileWithTheLongestNameIsSaved) {
   TempDir dir;
   const fs::path file = dir / (std::string(251, 'n') + ".lq7");
@@ -506,6 +508,7 @@ TEST(FileIo, AFileWithTheLongestNameIsSaved) {
   EXPECT_EQ(ReadBytes(file), kNew);
   EXPECT_EQ(EntryCount(dir.path()), 1u);
 }
+#endif
 
 // Leftovers of a writer that was killed are removed by the next write into
 // the folder; a temporary file of a live writer, a fresh one and every file
