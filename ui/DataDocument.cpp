@@ -44,6 +44,9 @@ DataDocument::DataDocument(AppContext& app, QObject* parent) : QObject(parent), 
   connect(&stack_, &QUndoStack::cleanChanged, this, [this] { EmitModified(); });
 }
 
+// The stack empties itself as it goes and says so: not to a document that is gone.
+DataDocument::~DataDocument() { disconnect(&stack_, nullptr, this, nullptr); }
+
 bool DataDocument::Change(const QString& name, const std::function<void()>& command) {
   if (inChange_) {  // a command run inside another is part of that one's step
     command();

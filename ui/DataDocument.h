@@ -19,6 +19,7 @@ class DataDocument final : public QObject {
 
  public:
   explicit DataDocument(AppContext& app, QObject* parent = nullptr);
+  ~DataDocument() override;
 
   [[nodiscard]] AppContext& app() { return app_; }
   [[nodiscard]] DataModel& model() { return *app_.model; }

@@ -171,7 +171,9 @@ TfrmMain::TfrmMain(AppContext& app, Prompt& prompt, QWidget* parent)
   FormShow();
 }
 
-TfrmMain::~TfrmMain() = default;
+// The document outlives the window's own members while Qt destroys the
+// children: what it says on the way out must not reach a half-gone window.
+TfrmMain::~TfrmMain() { disconnect(document_, nullptr, this, nullptr); }
 
 QString TfrmMain::TitleText() { return QStringLiteral("岚川纪7剧本辅助工具 V0.1"); }
 
