@@ -50,7 +50,6 @@ struct RunPlace {
   std::int64_t pos;
   std::size_t stride;
   int count;
-  [[nodiscard]] std::size_t End() const { return static_cast<std::size_t>(pos) + stride * count; }
 };
 
 RunPlace GeneralPlace(std::int32_t mode) {
