@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "core/Errors.h"
+#include "core/ErrorText.h"
 #include "core/FileIoDetail.h"
 
 namespace corvane {
@@ -138,7 +139,7 @@ ScratchFolder::ScratchFolder() {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path base = fs::temp_directory_path(ec);
-  if (ec) throw DataFileError("无法建立临时文件夹（" + ec.message() + "）");
+  if (ec) throw DataFileError("无法建立临时文件夹（" + ErrorCodeText(ec) + "）");
   std::random_device seed;
   std::mt19937_64 random(std::uint64_t{seed()} << 32 | seed());
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -154,7 +155,7 @@ ScratchFolder::ScratchFolder() {
     path_ = dir;
     return;
   }
-  throw DataFileError("无法建立临时文件夹：" + PathText(base) + (ec ? "（" + ec.message() + "）" : std::string()));
+  throw DataFileError("无法建立临时文件夹：" + PathText(base) + (ec ? "（" + ErrorCodeText(ec) + "）" : std::string()));
 }
 
 ScratchFolder::~ScratchFolder() {

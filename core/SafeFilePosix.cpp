@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "core/Errors.h"
+#include "core/ErrorText.h"
 #include "core/FileIo.h"
 #include "core/FileIoDetail.h"
 
@@ -48,7 +49,7 @@ class Fd {
   int fd_;
 };
 
-std::string ErrText(int err) { return std::strerror(err); }
+std::string ErrText(int err) { return ErrnoText(err); }
 
 [[noreturn]] void FailOpen(const fs::path& file, const std::string& why) {
   throw DataFileError("无法打开文件：" + PathText(file) + "（" + why + "）");
@@ -90,7 +91,7 @@ fs::path LinkTarget(const fs::path& file) {
     if (!S_ISLNK(st.st_mode)) return p;
     std::error_code ec;
     const fs::path next = fs::read_symlink(p, ec);
-    if (ec) FailWrite(file, ec.message());
+    if (ec) FailWrite(file, ErrorCodeText(ec));
     p = next.is_absolute() ? next : p.parent_path() / next;
   }
   FailWrite(file, ErrText(ELOOP));

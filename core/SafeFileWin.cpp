@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/ErrorText.h"
 #include "core/Errors.h"
 #include "core/FileIo.h"
 #include "core/FileIoDetail.h"
@@ -62,6 +63,8 @@ std::string Utf8(const std::wstring& text) {
 }
 
 // The system's own text for an error, in the user's language.
+// The wording of the program's table; the system's own text only for a code
+// the table does not word.
 std::string ErrText(DWORD err) {
   wchar_t* buffer = nullptr;
   const DWORD n =
@@ -70,7 +73,7 @@ std::string ErrText(DWORD err) {
   std::wstring text = n > 0 && buffer ? std::wstring(buffer, n) : std::wstring();
   if (buffer) LocalFree(buffer);
   while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
-  return text.empty() ? "错误 " + std::to_string(err) : Utf8(text);
+  return WindowsErrorText(err, Utf8(text));
 }
 
 [[noreturn]] void FailOpen(const fs::path& file, const std::string& why) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Errors.h"
+#include "core/ErrorText.h"
 
 namespace corvane {
 
@@ -48,10 +49,10 @@ void InflateSaveBody(ByteView block, Bytes& out, std::size_t cap) {
   inflateEnd(&zs);
   out.resize(start + (rc == Z_STREAM_END ? produced : 0));
   if (rc == Z_STREAM_END && produced > 0) return;
-  if (produced == 0 && (rc == Z_STREAM_END || rc == Z_BUF_ERROR)) Damaged("buffer error");
+  if (produced == 0 && (rc == Z_STREAM_END || rc == Z_BUF_ERROR)) Damaged(ZlibErrorText("buffer error"));
   if (rc == Z_BUF_ERROR) Damaged("压缩块不完整");
   if (rc == kOverCap) Damaged("解压后的数据超过上限");
-  Damaged(msg.empty() ? "data error" : msg);
+  Damaged(ZlibErrorText(msg.empty() ? "data error" : msg));
 }
 
 Bytes DeflateSaveBody(ByteView body) {

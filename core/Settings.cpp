@@ -11,6 +11,7 @@
 
 #include "core/CodePage.h"
 #include "core/Errors.h"
+#include "core/ErrorText.h"
 #include "core/FileIo.h"
 
 // The file is read and written line by line here rather than through an INI
@@ -393,7 +394,7 @@ SettingsRead ReadSettings(const std::filesystem::path& file, std::optional<int> 
     return out;
   }
   try {
-    if (ec) throw DataFileError("无法访问设置文件：" + PathText(file) + "（" + ec.message() + "）");
+    if (ec) throw DataFileError("无法访问设置文件：" + PathText(file) + "（" + ErrorCodeText(ec) + "）");
     const IniText text = LoadIni(file, codePage);
     ReadKeys(text.lines, out);
     if (text.textEnd < text.bytes.size())
@@ -415,7 +416,7 @@ void WriteSettings(const std::filesystem::path& file, const TSecIni& ini, std::o
       {kKeyMorvFile, ini.MorvFile}, {kKeyScenarioFile, ini.ScenarioFile}, {kKeySecFile, ini.SecFile}};
   std::error_code ec;
   const bool exists = std::filesystem::exists(file, ec);
-  if (ec) throw DataFileError("无法访问设置文件：" + PathText(file) + "（" + ec.message() + "）");
+  if (ec) throw DataFileError("无法访问设置文件：" + PathText(file) + "（" + ErrorCodeText(ec) + "）");
   if (!exists) return WriteNew(file, values);
   WriteProfileKeys(file, kSection, values, ProfileFormat{codePage});
 }

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <vector>
 
+#include "core/ErrorText.h"
 #include "core/FileIo.h"
 #include "exchange/GameProcess.h"
 
@@ -90,7 +91,7 @@ std::uint64_t FindGameProcess(TProcessInfo& info, std::string_view exeName, std:
       continue;
     pids.push_back(static_cast<std::uint32_t>(std::stoul(name)));
   }
-  if (ec) throw GameProcessError("无法读取进程列表（/proc）：" + ec.message());
+  if (ec) throw GameProcessError("无法读取进程列表（/proc）：" + ErrorCodeText(ec));
   std::sort(pids.begin(), pids.end());
   const std::string wantedExe = Upper(exeName);
   const auto self = static_cast<std::uint32_t>(getpid());
@@ -117,7 +118,7 @@ std::string GameAccessMessage(std::uint32_t pid, int error, std::string_view act
     case EFAULT:
       return head + "该地址在游戏进程中不可访问（游戏版本不符？）。";
     default:
-      return head + std::strerror(error);
+      return head + ErrnoText(error);
   }
 }
 

@@ -337,13 +337,14 @@ TEST(SaveBody, InflatingPastTheCapIsAnError) {
   EXPECT_EQ(out.size(), 100003u);
 }
 
+// zlib's "buffer error", in the program's wording.
 TEST(SaveBody, EmptyBlockReportsBufferError) {
   Bytes out;
   try {
     InflateSaveBody(ZlibOf({}), out);
     FAIL() << "no error";
   } catch (const DataFileError& e) {
-    EXPECT_NE(std::string(e.what()).find("buffer error"), std::string::npos);
+    EXPECT_STREQ(e.what(), "存档压缩数据损坏：没有解压出任何数据");
   }
 }
 

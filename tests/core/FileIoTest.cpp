@@ -71,7 +71,12 @@ TEST(FileIo, ReadStopsAtTheLimitAndAtTheEnd) {
 TEST(FileIo, MissingFileIsACleanError) {
   TempDir dir;
   const std::string message = ErrorOf([&] { (void)ReadFileBytes(dir / "none.lq7", 36); });
-  EXPECT_TRUE(Contains(message, "无法打开文件：" + PathText(dir / "none.lq7"))) << message;
+  // The system's reason in the program's own wording.
+#ifdef _WIN32
+  EXPECT_EQ(message, "无法打开文件：" + PathText(dir / "none.lq7") + "（文件不存在）");
+#else
+  EXPECT_EQ(message, "无法打开文件：" + PathText(dir / "none.lq7") + "（文件或文件夹不存在）");
+#endif
 }
 
 // On every system: folders and files with Chinese names (simplified and
@@ -256,7 +261,7 @@ TEST_P(SaveOntoReadOnly, IsRefusedAndLeavesTheFileAsItWas) {
 
   const std::string message = ErrorOf([&] { WriteFileSafely(saveAs, kNew); });
 
-  EXPECT_EQ(message, "写入文件失败：" + PathText(saveAs) + "（Permission denied）");
+  EXPECT_EQ(message, "写入文件失败：" + PathText(saveAs) + "（权限不足）");
   EXPECT_EQ(ReadBytes(real), kOld);
   EXPECT_EQ(EntryCount(dir.path()), entries);
   EXPECT_EQ(fs::is_symlink(fs::symlink_status(saveAs)), c.via == Via::kSymlink);
