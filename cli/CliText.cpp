@@ -6,7 +6,9 @@
 
 namespace corvane::cli {
 
-void PrintTable(const ListTable& t) {
+namespace {
+
+void Print(const ListTable& t, bool captions) {
   std::string out;
   // A text from a damaged file may hold TAB or line breaks: they become blanks
   // so that every row stays one line of cells.
@@ -19,7 +21,7 @@ void PrintTable(const ListTable& t) {
   };
   std::vector<std::string> cells;
   for (const auto& c : t.columns) cells.push_back(c.caption);
-  line(cells);
+  if (captions) line(cells);
   for (const auto& r : t.rows) {
     cells.assign(1, r.caption);
     const std::size_t shown = std::min(r.subItems.size(), t.columns.size() - 1);
@@ -28,6 +30,11 @@ void PrintTable(const ListTable& t) {
   }
   std::fwrite(out.data(), 1, out.size(), stdout);
 }
+
+}  // namespace
+
+void PrintTable(const ListTable& t) { Print(t, true); }
+void PrintRows(const ListTable& t) { Print(t, false); }
 
 std::vector<std::string> SplitCommas(const std::string& s) {
   std::vector<std::string> out;

@@ -12,6 +12,8 @@ namespace corvane::cli {
 /// row with as many cells as the list has columns. TAB and line breaks inside
 /// a cell (a text from a damaged file) become blanks, so every row stays one line.
 void PrintTable(const ListTable& t);
+/// The same without the line of captions.
+void PrintRows(const ListTable& t);
 
 /// "a,b,,c" as {"a", "b", "", "c"}.
 [[nodiscard]] std::vector<std::string> SplitCommas(const std::string& s);

@@ -15,6 +15,7 @@
 //   corvane-cli import-data SRC DEST ...          fields of generals and items from SRC into DEST
 //   corvane-cli import-tables SRC DEST [--tables ...]   global scenario tables from SRC into DEST
 //   corvane-cli save-to-scenario SAVE ...         a save's data into a scenario and a new-general file
+//   corvane-cli diff OLD NEW                      the fields that differ between two data files
 // info, list and resave also take the game executable.
 #include <algorithm>
 #include <cstdio>
@@ -27,6 +28,7 @@
 
 #include "cli/ExchangeCommands.h"
 #include "cli/CliText.h"
+#include "cli/DiffCommand.h"
 #include "cli/ExeCommands.h"
 #include "cli/GameCommands.h"
 #include "cli/TransferCommands.h"
@@ -78,6 +80,9 @@ constexpr char kUsage[] =
     "  save-to-scenario SAVE [--scenario SCEN --options all|武将,宝物,势力,军团,城市,关隘,港口,建筑物,国号]\n"
     "                   [--newgen MAKEDATA --options all|新武将,新宝物]\n"
     "                    write the save's data into a scenario and/or a new-general file\n"
+    "  diff OLD NEW      the fields that differ between two data files of one kind, one\n"
+    "                    TAB-separated line each: 表, 编号, 名称, 字段, 旧值, 新值\n"
+    "                    (exit 0 equal, 1 different, 2 error)\n"
     "  game-read [--out FILE.Lq7GenSet] [--name EXE]\n"
     "                    generals 800-999 and the scenario name of the running game as\n"
     "                    TSV, or stored as an assignment file\n"
@@ -364,9 +369,20 @@ bool ParseOptions(std::vector<std::string> raw, Options& o) {
 int Run(std::vector<std::string> raw, std::filesystem::path programDir) {
   Options o;
   o.programDir = std::move(programDir);
+  // diff answers every error with 2, as comparison tools do: 1 means "different".
+  const bool diff = [&raw] {
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+      if (raw[i] == "--codepage" || raw[i] == "--ini") {
+        ++i;
+        continue;
+      }
+      return raw[i] == "diff";
+    }
+    return false;
+  }();
   if (!ParseOptions(std::move(raw), o) || o.args.empty()) {
     std::fputs(kUsage, stderr);
-    return 1;
+    return diff ? 2 : 1;
   }
   const std::string& cmd = o.args[0];
   try {
@@ -390,6 +406,7 @@ int Run(std::vector<std::string> raw, std::filesystem::path programDir) {
     const cli::SheetOptions sheetOptions{exeOptions.cp, exeOptions.settings, exeOptions.codePageGiven};
     if (cmd == "export" && o.args.size() == 3) return cli::SheetExport(sheetOptions, o.args[1], o.args[2]);
     if (cmd == "import" && o.args.size() >= 4) return cli::SheetImport(sheetOptions, o.args);
+    if (cmd == "diff") return cli::Diff(sheetOptions, o.args);
     if (cmd == "import-data" && o.args.size() >= 3) return cli::ImportData(o.args);
     if (cmd == "import-tables" && o.args.size() >= 3) return cli::ImportTables(o.args);
     if (cmd == "save-to-scenario" && o.args.size() >= 2) return cli::SaveToScenario(o.args);

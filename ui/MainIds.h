@@ -13,6 +13,7 @@ namespace corvane {
 
 #define CORVANE_ACTION_IDS(X)                                                                                       \
   X(mniOpen) X(mniOpenExe) X(mniSecImport) X(mniSaveToSec) X(mniExcelImp) X(mniExc) X(mniItem) X(mniChk)           \
+  X(mniFileDiff)                                                                                                   \
   X(mniSave) X(mniSaveAs) X(mniGenSet) X(mniExit) X(mniUndo) X(mniRedo) X(mniReLoad) X(mniSecYear) X(mniPowerMerge)              \
   X(mniShowGenRep) X(mniN16) X(mniMORV) X(mniScenario) X(mniSetItemGen) X(mniFace) X(mniGameTitle) X(mniSavePath) \
   X(mniExePath) X(mniExeImp) X(mniCustonCode) X(mniBackCode) X(mniN8) X(mniUpdate) X(mniCityCalc) X(mniN21)        \

@@ -36,6 +36,7 @@
 #include "ui/ListView.h"
 #include "ui/Prompt.h"
 #include "ui/RecordEditors.h"
+#include "ui/TfrmFileDiff.h"
 
 namespace corvane {
 
@@ -205,6 +206,7 @@ void TfrmMain::BuildMenus() {
   file->addSeparator();
   connect(Item(file, ActionId::mniItem, "预留宝物补丁"), &QAction::triggered, this, [this] { mniItemClick(*this, app_, prompt_); });
   connect(Item(file, ActionId::mniChk, "剧本错误检测"), &QAction::triggered, this, &TfrmMain::mniChkClick);
+  connect(Item(file, ActionId::mniFileDiff, "与文件比较…"), &QAction::triggered, this, [this] { mniFileDiffClick(*this, app_, prompt_); });
   file->addSeparator();
   QAction* save = Item(file, ActionId::mniSave, "保存");
   save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));

@@ -1,0 +1,97 @@
+#include "ui/TfrmFileDiff.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include <memory>
+
+#include "core/DataFile.h"
+#include "core/FileIo.h"
+#include "ui/AppContext.h"
+#include "ui/ListView.h"
+#include "ui/Prompt.h"
+
+namespace corvane {
+
+namespace {
+
+QString FromPath(const std::filesystem::path& p) { return QDir::toNativeSeparators(QString::fromStdU16String(p.u16string())); }
+
+constexpr char kFilter[] =
+    "岚川纪7文件|*.lq7|岚川纪7剧本文件（Scen*.lq7）|Scen*.lq7|岚川纪7存档（Save*.lq7）|Save*.lq7|"
+    "岚川纪7新武将文件（MakeData*.lq7）|MakeData*.lq7|岚川纪7Scenario文件|Scenario*.lq7";
+
+// The open file as a save would write it, so that edits not yet saved show;
+// a kind that is never written (the old scenario kind) as it was read.
+std::unique_ptr<DataModel> AsEdited(const DataModel& m) {
+  auto copy = std::make_unique<DataModel>(m);
+  (void)WriteLq7Image(*copy);
+  return copy;
+}
+
+}  // namespace
+
+TfrmFileDiff::TfrmFileDiff(AppContext& app, Prompt& prompt, QWidget* parent) : QDialog(parent), app_(app) {
+  setObjectName(QStringLiteral("frmFileDiff"));
+  setWindowTitle(QStringLiteral("与文件比较"));
+  resize(900, 520);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  lblFiles_ = new QLabel(this);
+  lblFiles_->setObjectName(QStringLiteral("lblFiles"));
+  lblFiles_->setContentsMargins(6, 6, 6, 2);
+  lblFiles_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(lblFiles_);
+  lvDiff_ = new ListView(prompt, app_.searchRule, this);
+  lvDiff_->setObjectName(QStringLiteral("lvDiff"));
+  lvDiff_->setTable(DiffToLst({}));
+  layout->addWidget(lvDiff_, 1);
+  auto* bar = new QStatusBar(this);
+  bar->setObjectName(QStringLiteral("stat1"));
+  stat1_ = new QLabel(bar);
+  stat1_->setObjectName(QStringLiteral("stat1Panel0"));
+  bar->addWidget(stat1_, 1);
+  layout->addWidget(bar);
+}
+
+void TfrmFileDiff::ShowRows(const std::filesystem::path& other, const std::vector<DiffRow>& rows) {
+  lblFiles_->setText(QStringLiteral("旧值：%1（当前打开，含未保存的修改）\n新值：%2")
+                         .arg(FromPath(app_.model->CurFileName), FromPath(other)));
+  lvDiff_->setTable(DiffToLst(rows));
+  stat1_->setText(rows.empty() ? QStringLiteral("两个文件的数据相同。") : QStringLiteral("不同之处：%1").arg(rows.size()));
+}
+
+void mniFileDiffClick(QWidget& owner, AppContext& app, Prompt& prompt) {
+  const DataModel& m = *app.model;
+  if (m.SecMode != kModeScenario && m.SecMode != kModeSave && m.SecMode != kModeGlobalScenario &&
+      m.SecMode != kModeNewGeneral) {
+    prompt.Message(QStringLiteral("提示"), QStringLiteral("请先打开剧本、存档、全局剧本或新武将文件。"),
+                   Prompt::Icon::Information);
+    return;
+  }
+  const auto file = prompt.OpenFile(QStringLiteral("选择要比较的岚川纪7文件"), QString::fromUtf8(kFilter),
+                                    FromPath(m.CurFileName));
+  if (!file) return;
+  const std::filesystem::path other(file->toStdU16String());
+  std::vector<DiffRow> rows;
+  try {
+    auto theirs = std::make_unique<DataModel>();
+    if (!ReadLq7Data(*theirs, other)) {
+      prompt.Message(QStringLiteral("提示"), QStringLiteral("打开文件失败，请检查文件格式是否正确！"),
+                     Prompt::Icon::Information);
+      return;
+    }
+    rows = DiffDataModels(*AsEdited(m), *theirs, app.names);
+  } catch (const std::exception& e) {
+    prompt.Message(QStringLiteral("错误"), QString::fromUtf8(e.what()), Prompt::Icon::Error);
+    return;
+  }
+  auto* form = new TfrmFileDiff(app, prompt, &owner);
+  form->setAttribute(Qt::WA_DeleteOnClose);
+  form->ShowRows(other, rows);
+  form->show();
+}
+
+}  // namespace corvane

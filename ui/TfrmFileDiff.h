@@ -1,0 +1,43 @@
+#pragma once
+// 与文件比较: the open data file, as the editor holds it now, compared with a
+// file the user picks. One row per changed field (表, 编号, 名称, 字段, 旧值,
+// 新值) in the program's list, so the rows sort by a header click and copy
+// with Ctrl+C or the popup, as in every other list.
+
+#include <QDialog>
+
+#include <filesystem>
+#include <vector>
+
+#include "exchange/FileDiff.h"
+
+class QLabel;
+
+namespace corvane {
+
+class ListView;
+class Prompt;
+struct AppContext;
+
+class TfrmFileDiff final : public QDialog {
+  Q_OBJECT
+
+ public:
+  TfrmFileDiff(AppContext& app, Prompt& prompt, QWidget* parent = nullptr);
+
+  /// Shows the rows of a comparison of the open file (旧) with `other` (新).
+  void ShowRows(const std::filesystem::path& other, const std::vector<DiffRow>& rows);
+
+ private:
+  AppContext& app_;
+  QLabel* lblFiles_ = nullptr;
+  ListView* lvDiff_ = nullptr;
+  QLabel* stat1_ = nullptr;
+};
+
+/// 文件 → 与文件比较…: asks for the other file, compares, and shows the rows
+/// in a window of their own (closed with it, deleted on close). Refusals and
+/// errors are shown through `prompt`; nothing of the open file changes.
+void mniFileDiffClick(QWidget& owner, AppContext& app, Prompt& prompt);
+
+}  // namespace corvane
