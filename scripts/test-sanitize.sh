@@ -7,8 +7,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${CORVANE_SANITIZE_BUILD_DIR:-build-sanitize}
 jobs=${CORVANE_JOBS:-$(nproc 2>/dev/null || echo 2)}
-# -O1 keeps the stacks readable and runs the tests about twice as fast as -O0.
-CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+# -O1 keeps the stacks readable and runs the tests about twice as fast as -O0;
+# line tables are all a sanitizer report needs for file and line, and cost far
+# less to compile and link than full debug information.
+CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
   -DCORVANE_SANITIZE=ON -DCORVANE_FUZZ=ON -DCORVANE_BUILD_BENCH=OFF
 cmake --build "$dir" -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
