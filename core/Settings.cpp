@@ -185,7 +185,9 @@ std::optional<Int> ReadInt(const std::vector<IniLine>& lines, const char* key, s
   if (ec == std::errc() && end == text.data() + text.size()) return value;
   if (warning) {
     if (!warning->empty()) *warning += '\n';
-    *warning += std::string("设置 ") + key + " 的值“" + text + "”无效，已使用默认值。";
+    // Appended piece by piece: GCC 12 misreads a chain of string temporaries
+    // here as a read past the end (-Warray-bounds).
+    warning->append("设置 ").append(key).append(" 的值“").append(text).append("”无效，已使用默认值。");
   }
   return std::nullopt;
 }
