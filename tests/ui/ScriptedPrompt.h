@@ -83,8 +83,12 @@ class ScriptedPrompt final : public Prompt {
       ADD_FAILURE() << "unexpected file dialog: " << title.toStdString();
       return std::nullopt;
     }
-    std::optional<QString> file = std::move(files_.front());
+    // The answer is copied out of the queue as a QString: moving the optional
+    // itself makes GCC 12 at -O1 warn about its unused storage.
+    const bool chosen = files_.front().has_value();
+    const QString file = chosen ? *files_.front() : QString();
     files_.pop_front();
+    if (!chosen) return std::nullopt;
     return file;
   }
 
