@@ -118,8 +118,6 @@ echo "Windows libraries in $prefix"
 build_icu
 build_pugixml
 build_googletest
-# SimpleIni is one header.
-cp /usr/include/SimpleIni.h "$prefix/include/" 2>/dev/null || true
 
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCORVANE_WIN_PREFIX="$prefix" \
