@@ -59,7 +59,9 @@ struct ExeData {
   std::int64_t textBase = kExeTextOffset;
   TLq7TextLen Lq7TextLen;
   std::vector<TLq7Text> Lq7TextArr;
-  std::vector<bool> textEdited;  ///< per slot: edited since opening (the list's 修改 column)
+  /// Per slot, 1 when edited since opening (the list's 修改 column); bytes, so
+  /// that undo can take the mark back with the text.
+  std::vector<std::uint8_t> textEdited;
   TLq7Title Lq7Title{};
   std::array<std::uint8_t, 8> Lq7SaveDir{};
   TLq7SavePath Lq7SavePath{};

@@ -21,6 +21,7 @@ namespace corvane {
                                            exe.Lq7MemuInfo.size() * sizeof(TLq7_MemuInfo))});
   parts.push_back({std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(exe.Lq7TextLen.data()),
                                            exe.Lq7TextLen.size() * sizeof(std::uint16_t))});
+  parts.push_back({{}, &exe.textEdited});
   for (TLq7Text& slot : exe.Lq7TextArr) {
     parts.push_back({RecordBytes(slot.Len)});
     parts.push_back({{}, &slot.Text});

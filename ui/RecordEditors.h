@@ -3,25 +3,25 @@
 // (or 多项修改 on its popup) opens the editor of that list's records on its
 // selected rows; the menu commands 剧本年份 and 适性名称 open theirs.
 
+class QWidget;
+
 namespace corvane {
 
 class ListView;
 class Prompt;
-class TfrmMain;
 struct AppContext;
 
 /// Opens the editor that belongs to `list` (chosen by the list's tag) on the
-/// selected rows. After OK the editor has written the records and refreshed
-/// the rows (and any other list it affects); returns true so that the window
-/// marks the data as changed. False when nothing was selected, the list has no
-/// editor, or the user cancelled.
-bool OpenListEditor(ListView& list, TfrmMain& main, AppContext& app, Prompt& prompt);
+/// selected rows. After OK the editor has written the records; the lists show
+/// them when the document reports the change. False when nothing was
+/// selected, the list has no editor, or the user cancelled.
+bool OpenListEditor(const ListView& list, QWidget* parent, AppContext& app, Prompt& prompt);
 
 /// 剧本年份 (modes 0 and 1 only). The data counts as changed whenever the
 /// dialog closes, OK or not; returns whether it was opened.
-bool OpenGlobalEditor(TfrmMain& main, AppContext& app, Prompt& prompt);
+bool OpenGlobalEditor(QWidget* parent, AppContext& app);
 
 /// 适性名称: returns true when the names were changed (OK).
-bool OpenArmLvEditor(TfrmMain& main, AppContext& app, Prompt& prompt);
+bool OpenArmLvEditor(QWidget* parent, AppContext& app);
 
 }  // namespace corvane

@@ -8,25 +8,23 @@
 #include "exchange/Workbook.h"
 #include "exchange/forms/TfrmExcelToImp.h"
 #include "ui/AppContext.h"
-#include "ui/ListView.h"
 #include "ui/Prompt.h"
 #include "ui/DataDocument.h"
-#include "ui/TfrmMain.h"
 
 namespace corvane {
 
 namespace {
 
-bool HasGenerals(TfrmMain& main, const DataModel& m) {
-  if (m.SecMode != kModeScenario && m.SecMode != kModeSave && m.SecMode != kModeNewGeneral) return false;
-  const ListView* gens = main.List(ListId::lvGen);
-  return gens && gens->rowCount() > 0;
+// Every file of these kinds lists its whole table of generals.
+bool HasGenerals(const DataModel& m) {
+  return m.SecMode == kModeScenario || m.SecMode == kModeSave || m.SecMode == kModeNewGeneral;
 }
 
 }  // namespace
 
-void mniExcClick(TfrmMain& main, AppContext& app, Prompt& prompt) {
-  if (!HasGenerals(main, *app.model)) return;
+void mniExcClick(DataDocument& doc, Prompt& prompt, QWidget*) {
+  AppContext& app = doc.app();
+  if (!HasGenerals(*app.model)) return;
   const auto chosen = prompt.SaveFile(QStringLiteral("导出到Excel表格"),
                                       QStringLiteral("Excel文件(*.xls)|*.xls|Excel工作簿(*.xlsx)|*.xlsx"), {});
   if (!chosen) return;
@@ -46,11 +44,12 @@ void mniExcClick(TfrmMain& main, AppContext& app, Prompt& prompt) {
   prompt.Message(QStringLiteral("提示"), QStringLiteral("剧本数据导出到表格完成！"), Prompt::Icon::Information);
 }
 
-void mniExcelImpClick(TfrmMain& main, AppContext& app, Prompt& prompt) {
-  if (!HasGenerals(main, *app.model)) return;
-  TfrmExcelToImp dialog(app, prompt, &main);
+void mniExcelImpClick(DataDocument& doc, Prompt& prompt, QWidget* parent) {
+  AppContext& app = doc.app();
+  if (!HasGenerals(*app.model)) return;
+  TfrmExcelToImp dialog(app, prompt, parent);
   // One step; the general list follows it through the document.
-  main.document().Change(QStringLiteral("导入Excel数据"), [&] { (void)dialog.exec(); });
+  doc.Change(QStringLiteral("导入Excel数据"), [&] { (void)dialog.exec(); });
 }
 
 }  // namespace corvane

@@ -5,31 +5,32 @@
 #include "exchange/forms/TfrmSecImport.h"
 #include "ui/AppContext.h"
 #include "ui/DataDocument.h"
-#include "ui/TfrmMain.h"
 
 namespace corvane {
 
 // An import into the open file is one step; the lists follow it through the document.
-void mniSecImportClick(TfrmMain& main, AppContext& app, Prompt& prompt) {
+void mniSecImportClick(DataDocument& doc, Prompt& prompt, QWidget* parent) {
+  AppContext& app = doc.app();
   switch (app.model->SecMode) {
     case kModeScenario:
     case kModeSave: {
-      TfrmSecImport dialog(app, prompt, &main);
-      main.document().Change(QStringLiteral("导入剧本数据"), [&] { dialog.exec(); });
+      TfrmSecImport dialog(app, prompt, parent);
+      doc.Change(QStringLiteral("导入剧本数据"), [&] { dialog.exec(); });
       break;
     }
     case kModeGlobalScenario: {
-      TfrmScenarioImport dialog(app, prompt, &main);
-      main.document().Change(QStringLiteral("导入剧本数据"), [&] { dialog.exec(); });
+      TfrmScenarioImport dialog(app, prompt, parent);
+      doc.Change(QStringLiteral("导入剧本数据"), [&] { dialog.exec(); });
       break;
     }
     default: return;
   }
 }
 
-void mniSaveToSecClick(TfrmMain& main, AppContext& app, Prompt& prompt) {
+void mniSaveToSecClick(DataDocument& doc, Prompt& prompt, QWidget* parent) {
+  AppContext& app = doc.app();
   if (app.model->SecMode != kModeSave) return;
-  TfrmSaveToSec dialog(app, prompt, &main);
+  TfrmSaveToSec dialog(app, prompt, parent);
   dialog.exec();
 }
 

@@ -2,19 +2,19 @@
 // The main window's commands that move data between game files, so that the
 // window only connects its menu items: 导入剧本数据 and 存档数据导出到剧本中.
 
+class QWidget;
+
 namespace corvane {
 
 class Prompt;
-class TfrmMain;
-struct AppContext;
+class DataDocument;
 
 /// 导入剧本数据: in modes 0 and 1 the field import dialog, in mode 2 the
-/// table import dialog. When the open file's data changed, the lists are
-/// rebuilt from the model (which already holds the imported fields) and 保存
-/// is enabled.
-void mniSecImportClick(TfrmMain& main, AppContext& app, Prompt& prompt);
+/// table import dialog; what it imports into the open file is one step of
+/// the document.
+void mniSecImportClick(DataDocument& doc, Prompt& prompt, QWidget* parent);
 
 /// 存档数据导出到剧本中 (mode 1): the modal export dialog.
-void mniSaveToSecClick(TfrmMain& main, AppContext& app, Prompt& prompt);
+void mniSaveToSecClick(DataDocument& doc, Prompt& prompt, QWidget* parent);
 
 }  // namespace corvane

@@ -39,15 +39,6 @@ constexpr char kNothingSaved[] = "保存失败：该程序文件的文本表中�
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-// After an editor's OK: the selected rows are rewritten from a fresh build of the list.
-void RefreshSelected(ListView& list, const EditorContext& context, const ListTable& fresh) {
-  for (std::size_t k = 0; k < context.SelRowList.size(); ++k) {
-    const int record = context.SelRecList[k];
-    if (record < 0 || static_cast<std::size_t>(record) >= fresh.rows.size()) continue;
-    list.setRow(context.SelRowList[k], fresh.rows[static_cast<std::size_t>(record)]);
-  }
-}
-
 bool ValidContext(const EditorContext& c, std::size_t count) {
   return !c.empty() && c.CurRecIndex >= 0 && static_cast<std::size_t>(c.CurRecIndex) < count;
 }
@@ -116,25 +107,25 @@ bool ExeMode::Save() {
   }
 }
 
-void ExeMode::FillTexts() { main_.List(ListId::lvText)->setTable(TextToLst(*app_.exe, app_.names.cp)); }
+void ExeMode::FillTexts() { main_.ShowTable(ListId::lvText, TextToLst(*app_.exe, app_.names.cp)); }
 
 void ExeMode::FillBaseLists() {
   const ExeData& exe = *app_.exe;
   const NameSources& names = app_.names;
-  main_.List(ListId::lvCityNear)->setTable(CityNearToLst(exe, names));
-  main_.List(ListId::lvCityDistance)->setTable(CityDistanceToLst(exe.Lq7CityDistance, names));
-  main_.List(ListId::lvCityTechDistance)->setTable(CityDistanceToLst(exe.Lq7CityTechDistance, names));
-  main_.List(ListId::lvCityMove)->setTable(CityMoveToLst(exe, names));
-  main_.List(ListId::lvCityAscription)->setTable(CityAscriptionToLst(exe, names));
+  main_.ShowTable(ListId::lvCityNear, CityNearToLst(exe, names));
+  main_.ShowTable(ListId::lvCityDistance, CityDistanceToLst(exe.Lq7CityDistance, names));
+  main_.ShowTable(ListId::lvCityTechDistance, CityDistanceToLst(exe.Lq7CityTechDistance, names));
+  main_.ShowTable(ListId::lvCityMove, CityMoveToLst(exe, names));
+  main_.ShowTable(ListId::lvCityAscription, CityAscriptionToLst(exe, names));
 }
 
 void ExeMode::FillLists() {
   FillTexts();
   FillBaseLists();
   const ExeData& exe = *app_.exe;
-  main_.List(ListId::lvItemGen)->setTable(ItemGenToLst(exe, app_.names));
-  main_.List(ListId::lvMenu)->setTable(MenuToLst(exe));
-  main_.List(ListId::lvPowerUI)->setTable(PowerUIToLst(exe, app_.names));
+  main_.ShowTable(ListId::lvItemGen, ItemGenToLst(exe, app_.names));
+  main_.ShowTable(ListId::lvMenu, MenuToLst(exe));
+  main_.ShowTable(ListId::lvPowerUI, PowerUIToLst(exe, app_.names));
 }
 
 bool ExeMode::Edit(ListView& list) {
@@ -142,12 +133,8 @@ bool ExeMode::Edit(ListView& list) {
   const EditorContext context = EditorContext::FromList(list);
   ExeData& exe = *app_.exe;
   const NameSources& names = app_.names;
-  const auto run = [&](QDialog&& dialog, std::size_t count, const std::function<ListTable()>& fresh) {
-    if (dialog.exec() != QDialog::Accepted) return false;
-    RefreshSelected(list, context, fresh());
-    (void)count;
-    return true;
-  };
+  // The lists show the change when the document reports it, like every other change.
+  const auto run = [](QDialog&& dialog) { return dialog.exec() == QDialog::Accepted; };
   switch (list.tag()) {
     case kTagExeTexts: {
       if (!ValidContext(context, exe.Lq7TextArr.size())) return false;
@@ -157,37 +144,32 @@ bool ExeMode::Edit(ListView& list) {
           indexes.push_back(r);
       TfrmInfoEdit dialog(exe, names.cp, indexes, Q(std::to_string(context.CurRecIndex)), prompt_, app_.searchRule,
                           &main_);
-      if (dialog.exec() != QDialog::Accepted) return false;
-      RefreshSelected(list, context, TextToLst(exe, names.cp));
-      return true;
+      return dialog.exec() == QDialog::Accepted;
     }
     case kTagCityNear:
       if (!ValidContext(context, kExeBaseCount)) return false;
-      return run(TfrmCityNear(exe.Lq7CityNear, names, context, &main_), 0, [&] { return CityNearToLst(exe, names); });
+      return run(TfrmCityNear(exe.Lq7CityNear, names, context, &main_));
     case kTagCityDistance:
       if (!ValidContext(context, kExeBaseCount)) return false;
-      return run(TfrmCityDistance(exe.Lq7CityDistance, names, context, &main_), 0,
-                 [&] { return CityDistanceToLst(exe.Lq7CityDistance, names); });
+      return run(TfrmCityDistance(exe.Lq7CityDistance, names, context, &main_));
     case kTagCityTechDistance:
       if (!ValidContext(context, kExeBaseCount)) return false;
-      return run(TfrmCityDistance(exe.Lq7CityTechDistance, names, context, &main_), 0,
-                 [&] { return CityDistanceToLst(exe.Lq7CityTechDistance, names); });
+      return run(TfrmCityDistance(exe.Lq7CityTechDistance, names, context, &main_));
     case kTagCityMove:
       if (!ValidContext(context, kExeCityCount)) return false;
-      return run(TfrmCityMove(exe.Lq7CityMove, names, context, &main_), 0, [&] { return CityMoveToLst(exe, names); });
+      return run(TfrmCityMove(exe.Lq7CityMove, names, context, &main_));
     case kTagCityAscription:
       if (!ValidContext(context, kExeBaseCount)) return false;
-      return run(TfrmCityAscription(exe.Lq7CityAscription, names, context, &main_), 0,
-                 [&] { return CityAscriptionToLst(exe, names); });
+      return run(TfrmCityAscription(exe.Lq7CityAscription, names, context, &main_));
     case kTagItemGen:
       if (!ValidContext(context, kItemGenCount)) return false;
-      return run(TfrmItemGen(exe.Lq7ItemGen, names, context, &main_), 0, [&] { return ItemGenToLst(exe, names); });
+      return run(TfrmItemGen(exe.Lq7ItemGen, names, context, &main_));
     case kTagMenu:
       if (!ValidContext(context, exe.Lq7MemuInfo.size())) return false;
-      return run(TfrmMenuInfo(exe.Lq7MemuInfo, context, &main_), 0, [&] { return MenuToLst(exe); });
+      return run(TfrmMenuInfo(exe.Lq7MemuInfo, context, &main_));
     case kTagPowerUI:
       if (!ValidContext(context, kPowerUICount)) return false;
-      return run(TfrmPowerUIInfo(exe.Lq7PowerUI, names, context, &main_), 0, [&] { return PowerUIToLst(exe, names); });
+      return run(TfrmPowerUIInfo(exe.Lq7PowerUI, names, context, &main_));
     default:
       return false;
   }

@@ -4,18 +4,19 @@
 // panel (GenRepPanel) and the check window (TfrmChkSec) are created by the
 // window itself.
 
+class QWidget;
+
 namespace corvane {
 
 class Prompt;
-class TfrmMain;
-struct AppContext;
+class DataDocument;
 
-/// 势力合并 (modes 0 and 1): the modal dialog; afterwards every list is
-/// reloaded, and 保存 enabled when a merge took place.
-void mniPowerMergeClick(TfrmMain& main, AppContext& app, Prompt& prompt);
+/// 势力合并 (modes 0 and 1): the modal dialog, one step of the document
+/// however many merges it made.
+void mniPowerMergeClick(DataDocument& doc, Prompt& prompt, QWidget* parent);
 
-/// 预留宝物补丁 (modes 0 and 1): opens the closed reserved item slots,
-/// rebuilds the item list and reports the count.
-void mniItemClick(TfrmMain& main, AppContext& app, Prompt& prompt);
+/// 预留宝物补丁 (modes 0 and 1): opens the closed reserved item slots as one
+/// step of the document and reports the count.
+void mniItemClick(DataDocument& doc, Prompt& prompt, QWidget* parent);
 
 }  // namespace corvane

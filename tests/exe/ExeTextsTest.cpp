@@ -38,7 +38,7 @@ TEST(TextSlot, ThreeSelectedSlotsOfDifferentSizesEachGetTheTextCutToTheirOwnRoom
   EXPECT_EQ(exe.Lq7TextArr[0].Text, (Bytes{'0', '1', '2', '3', 0, 0}));
   EXPECT_EQ(exe.Lq7TextArr[1].Text, (Bytes{'0', '1', '2', '3', '4', '5', '6', 0, 0}));
   EXPECT_EQ(exe.Lq7TextArr[2].Text, (Bytes{'0', '1', 0, 0}));
-  EXPECT_EQ(exe.textEdited, (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(exe.textEdited, (std::vector<std::uint8_t>{1, 1, 1}));
 }
 
 TEST(TextSlot, UnchangedTextKeepsEachSlotsOwnContent) {
@@ -79,7 +79,7 @@ TEST_P(EmptyTextTest, ATextThatWouldLeaveASlotEmptyIsRefusedWhole) {
   EXPECT_EQ(ApplyTextEdit(exe, c.selected, c.text, "shown", true, kCp), c.refused);
   if (c.refused >= 0) {
     for (std::size_t k = 0; k < before.size(); ++k) EXPECT_EQ(exe.Lq7TextArr[k].Text, before[k].Text) << k;
-    EXPECT_EQ(exe.textEdited, std::vector<bool>(c.slots.size(), false));
+    EXPECT_EQ(exe.textEdited, std::vector<std::uint8_t>(c.slots.size(), 0));
   }
   for (const TLq7Text& t : exe.Lq7TextArr) EXPECT_TRUE(SlotKeepsItsPlace(t.Text));
 }

@@ -268,7 +268,8 @@ TEST_F(EditorsInMainWindowTest, ScenarioYearOnlyForScenariosAndSaves) {
   EXPECT_FALSE(SaveEnabled());
 }
 
-TEST_F(EditorsInMainWindowTest, AptitudeNamesShowAfterReloadingTheLists) {
+// The general list names aptitudes by these names: it shows new ones at once.
+TEST_F(EditorsInMainWindowTest, AptitudeNamesShowAtOnce) {
   Open(demo::kDemoScenario);
   ListView* gens = List(ListId::lvGen);
   constexpr int kColSpear = 16;
@@ -282,10 +283,8 @@ TEST_F(EditorsInMainWindowTest, AptitudeNamesShowAfterReloadingTheLists) {
   });
   Action("mniN16")->trigger();
   EXPECT_EQ(app.names.ArmLvNames[0], "丙");
-  EXPECT_EQ(Cell(gens, row, kColSpear), "Ｃ");
-  EXPECT_FALSE(SaveEnabled()) << "the names are not part of the file";
-  Action("mniReLoad")->trigger();
   EXPECT_EQ(Cell(gens, row, kColSpear), "丙");
+  EXPECT_FALSE(SaveEnabled()) << "the names are not part of the file";
 }
 
 TEST_F(EditorsInMainWindowTest, ListsWithoutAnEditorOpenNothing) {

@@ -269,6 +269,50 @@ TEST_F(ExeFormsTest, EditedTextIsSavedInPlaceAfterOneBackup) {
   EXPECT_EQ(LastMessage().text, QStringLiteral("修改EXE保存成功！！！"));  // the backup is made once
 }
 
+// 撤销 of a text edit takes back the text and its mark in the 修改 column;
+// the list keeps the row the user was on.
+TEST_F(ExeFormsTest, UndoOfATextEditTakesBackItsMarkAndKeepsTheSelection) {
+  OpenExe();
+  const std::string before = Cell(List(ListId::lvText), 1, 2);
+  DoubleClick(List(ListId::lvText), {1}, [](QWidget* d) {
+    test::Type(Child<QLineEdit>(d, "edtText"), QStringLiteral("ABC"));
+    Child<QPushButton>(d, "btnOK")->click();
+  });
+  ASSERT_EQ(Cell(List(ListId::lvText), 1, 4), "○");
+  Action("mniUndo")->trigger();
+  EXPECT_EQ(Cell(List(ListId::lvText), 1, 2), before);
+  EXPECT_EQ(Cell(List(ListId::lvText), 1, 4), "");
+  EXPECT_EQ(List(ListId::lvText)->selectedRowPositions(), std::vector<int>{1});
+  EXPECT_FALSE(SaveEnabled());
+  Action("mniRedo")->trigger();
+  EXPECT_EQ(Cell(List(ListId::lvText), 1, 2), "ABC");
+  EXPECT_EQ(Cell(List(ListId::lvText), 1, 4), "○");
+}
+
+// Choosing the scenario whose names label the executable's tables shows
+// those names in the reward and marker lists at once.
+TEST_F(ExeFormsTest, ChoosingTheNamesScenarioRenamesRewardsAndMarkers) {
+  OpenExe(demo::kDemoExeLarge);
+  app.names.GenNameList.clear();
+  app.names.ItemNameList.clear();
+  window->RefreshLists();
+  const std::uint32_t gen = app.exe->Lq7ItemGen[0].GenID;
+  ASSERT_EQ(Cell(List(ListId::lvItemGen), 0, 1), std::to_string(gen));
+  List(ListId::lvItemGen)->selectFoundRows(std::vector<int>{3});
+  prompt.ChooseFile(Q(dir / demo::kDemoScenario));
+  Action("mniSetItemGen")->trigger();
+  ASSERT_TRUE(prompt.messages().empty()) << prompt.messages().front().text.toStdString();
+  ASSERT_GT(app.names.GenNameList.size(), gen);
+  EXPECT_EQ(Cell(List(ListId::lvItemGen), 0, 1), app.names.GenNameList[gen]);
+  EXPECT_NE(Cell(List(ListId::lvItemGen), 0, 1), std::to_string(gen));
+  const std::uint32_t ruler = app.exe->Lq7PowerUI[1].GenID;
+  if (ruler < app.names.GenNameList.size()) {
+    EXPECT_EQ(Cell(List(ListId::lvPowerUI), 1, 1), app.names.GenNameList[ruler]);
+  }
+  EXPECT_EQ(List(ListId::lvItemGen)->selectedRowPositions(), std::vector<int>{3});
+  EXPECT_FALSE(SaveEnabled()) << "naming the tables changes no data";
+}
+
 // A text slot always keeps a text: the game finds slots by their first
 // non-NUL byte, so an emptied one would shift every later text.
 TEST_F(ExeFormsTest, AnEmptyTextIsRefusedAndTheDialogStaysOpen) {
