@@ -13,12 +13,62 @@ void ListModel::setTable(ListTable table) {
   beginResetModel();
   table_ = std::move(table);
   checks_.assign(checkable_ ? table_.rows.size() : 0, 0);
+  measureNumbers();
   endResetModel();
+}
+
+namespace {
+
+// A whole number as the lists write them: digits with an optional minus.
+bool IsWholeNumber(const std::string& text) {
+  std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+  if (i == text.size()) return false;
+  for (; i < text.size(); ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  return true;
+}
+
+// As an int: what item views and headers of every Qt 6 read back.
+QVariant AlignmentOf(bool number) {
+  return static_cast<int>((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+}
+
+}  // namespace
+
+void ListModel::measureNumbers() {
+  const std::size_t columns = table_.columns.size();
+  // 1: only numbers so far, 0: a text seen; 2: nothing seen yet.
+  std::vector<char> seen(columns, 2);
+  for (const ListRow& r : table_.rows) {
+    for (std::size_t c = 0; c < columns; ++c) {
+      if (seen[c] == 0) continue;
+      const std::string* cell = LvCell(r, static_cast<int>(c));
+      if (!cell || cell->empty()) continue;
+      seen[c] = IsWholeNumber(*cell) ? 1 : 0;
+    }
+  }
+  numeric_.assign(columns, 0);
+  for (std::size_t c = 0; c < columns; ++c)
+    numeric_[c] = table_.columns[c].kind == kColNumber || seen[c] == 1 ? 1 : 0;
+}
+
+// A row that changed or came in may hold a text where numbers stood.
+void ListModel::noteRowNumbers(const ListRow& r) {
+  for (std::size_t c = 0; c < numeric_.size(); ++c) {
+    if (!numeric_[c] || table_.columns[c].kind == kColNumber) continue;
+    const std::string* cell = LvCell(r, static_cast<int>(c));
+    if (cell && !cell->empty() && !IsWholeNumber(*cell)) numeric_[c] = 0;
+  }
+}
+
+bool ListModel::isNumberColumn(int column) const {
+  return column >= 0 && static_cast<std::size_t>(column) < numeric_.size() && numeric_[static_cast<std::size_t>(column)];
 }
 
 void ListModel::setRow(int row, ListRow value) {
   if (row < 0 || row >= rowCount()) return;
   table_.rows[static_cast<std::size_t>(row)] = std::move(value);
+  noteRowNumbers(table_.rows[static_cast<std::size_t>(row)]);
   emit dataChanged(index(row, 0), index(row, std::max(0, columnCount() - 1)));
 }
 
@@ -26,6 +76,7 @@ void ListModel::addRow(ListRow value) {
   const int row = rowCount();
   beginInsertRows(QModelIndex(), row, row);
   table_.rows.push_back(std::move(value));
+  noteRowNumbers(table_.rows.back());
   if (checkable_) checks_.push_back(0);
   endInsertRows();
 }
@@ -113,12 +164,16 @@ bool ListModel::setData(const QModelIndex& index, const QVariant& value, int rol
 QVariant ListModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::CheckStateRole && checkable_ && index.isValid() && index.column() == 0)
     return isChecked(index.row()) ? Qt::Checked : Qt::Unchecked;
+  if (role == Qt::TextAlignmentRole && index.isValid())
+    return AlignmentOf(isNumberColumn(index.column()));
   if (role != Qt::DisplayRole || !index.isValid()) return {};
   const std::string* cell = LvCell(row(index.row()), index.column());
   return cell ? QString::fromStdString(*cell) : QString();
 }
 
 QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role == Qt::TextAlignmentRole && orientation == Qt::Horizontal)
+    return AlignmentOf(isNumberColumn(section));
   if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= columnCount()) {
     return QAbstractTableModel::headerData(section, orientation, role);
   }

@@ -39,6 +39,9 @@ class ListModel final : public QAbstractTableModel {
   [[nodiscard]] const ListTable& table() const { return table_; }
   [[nodiscard]] const ListRow& row(int row) const { return table_.rows.at(static_cast<std::size_t>(row)); }
   [[nodiscard]] int columnKind(int column) const;
+  /// Whether the column holds numbers (its kind says so, or every text in it
+  /// is a whole number): such columns are aligned right.
+  [[nodiscard]] bool isNumberColumn(int column) const;
 
   /// Reorders the rows by `less` (a stable sort); selections and other
   /// persistent indexes follow their rows.
@@ -55,6 +58,10 @@ class ListModel final : public QAbstractTableModel {
   ListTable table_;
   bool checkable_ = false;
   std::vector<char> checks_;  ///< one per row while checkable
+  std::vector<char> numeric_;  ///< per column: aligned right
+
+  void measureNumbers();
+  void noteRowNumbers(const ListRow& row);
 };
 
 }  // namespace corvane

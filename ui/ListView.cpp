@@ -1,7 +1,6 @@
 #include "ui/ListView.h"
 
 #include <QScrollBar>
-
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -12,6 +11,8 @@
 #include <QMenu>
 #include <QHelpEvent>
 #include <QMetaMethod>
+#include <QMouseEvent>
+#include <QResizeEvent>
 #include <QToolTip>
 #include <algorithm>
 #include <unordered_map>
@@ -35,6 +36,14 @@ ListKey ListKeyOf(const QKeyEvent& event) {
   if (ctrl && event.key() == Qt::Key_F) return ListKey::Find;
   if (event.key() == Qt::Key_F3) return ListKey::FindNext;
   return ListKey::None;
+}
+
+// The column captioned 姓名 (or 名称), else the caption column.
+int NameColumn(const ListTable& table) {
+  for (const char* name : {"姓名", "名称"})
+    for (std::size_t c = 0; c < table.columns.size(); ++c)
+      if (table.columns[c].caption == name) return static_cast<int>(c);
+  return 0;
 }
 
 QString SelectionStatus(int count, const QString& unit) {
@@ -76,13 +85,147 @@ ListView::ListView(Prompt& prompt, TSearchRule& searchRule, QWidget* parent)
   header->setSortIndicatorShown(true);
   header->setSortIndicator(-1, Qt::AscendingOrder);
   connect(header, &QHeaderView::sectionClicked, this, &ListView::columnClick);
+  connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+    // The stretched last column follows the window, not the user.
+    if (fitting_ || column < 0 || column >= model_->columnCount() - 1) return;
+    userWidths_[model_->table().columns[static_cast<std::size_t>(column)].caption] = width;
+  });
   setKeepSelectionVisible(false);
 }
 
+void ListView::setFrozenColumns(int count) {
+  frozenCount_ = std::max(0, count);
+  if (frozenCount_ == 0) {
+    delete frozen_;
+    frozen_ = nullptr;
+    return;
+  }
+  if (!frozen_) {
+    frozen_ = new QTableView(this);
+    frozen_->setObjectName(objectName() + QStringLiteral("Frozen"));
+    frozen_->setModel(model_);
+    frozen_->setSelectionModel(selectionModel());
+    frozen_->setFocusPolicy(Qt::NoFocus);
+    frozen_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    frozen_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    frozen_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    frozen_->setWordWrap(false);
+    frozen_->verticalHeader()->hide();
+    frozen_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    frozen_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    frozen_->horizontalHeader()->setSectionsClickable(true);
+    frozen_->horizontalHeader()->setHighlightSections(false);
+    frozen_->horizontalHeader()->setSortIndicatorShown(true);
+    frozen_->horizontalHeader()->setDefaultAlignment(horizontalHeader()->defaultAlignment());
+    frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setVerticalScrollMode(verticalScrollMode());
+    frozen_->setPalette(palette());
+    frozen_->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
+    viewport()->stackUnder(frozen_);
+    // Clicks, double clicks and the popup on the frozen columns do what they
+    // do on the list; its header sorts the list.
+    connect(frozen_->horizontalHeader(), &QHeaderView::sectionClicked, this, &ListView::columnClick);
+    connect(frozen_, &QAbstractItemView::doubleClicked, this, &QAbstractItemView::doubleClicked);
+    connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(), &QScrollBar::setValue);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+      if (frozen_ && column < frozenCount_) {
+        frozen_->setColumnWidth(column, width);
+        placeFrozenView();
+      }
+    });
+    connect(frozen_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+      if (column < frozenCount_ && columnWidth(column) != width) horizontalHeader()->resizeSection(column, width);
+    });
+    connect(model_, &QAbstractItemModel::modelReset, this, &ListView::showFrozenColumns);
+    frozen_->viewport()->installEventFilter(this);
+  }
+  showFrozenColumns();
+}
+
+void ListView::showFrozenColumns() {
+  if (!frozen_) return;
+  const int columns = model_->columnCount();
+  for (int c = 0; c < columns; ++c) {
+    frozen_->setColumnHidden(c, c >= frozenCount_);
+    if (c < frozenCount_) frozen_->setColumnWidth(c, columnWidth(c));
+  }
+  frozen_->setVisible(columns > frozenCount_);
+  placeFrozenView();
+}
+
+int ListView::frozenWidth() const {
+  int width = 0;
+  for (int c = 0; c < frozenCount_ && c < model_->columnCount(); ++c) width += columnWidth(c);
+  return width;
+}
+
+void ListView::placeFrozenView() {
+  if (!frozen_) return;
+  frozen_->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+  frozen_->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), frozenWidth(),
+                       viewport()->height() + horizontalHeader()->height());
+}
+
+void ListView::resizeEvent(QResizeEvent* event) {
+  QTableView::resizeEvent(event);
+  placeFrozenView();
+}
+
+// Keyboard moves to the left keep the current cell out from under the
+// frozen columns.
+QModelIndex ListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+  const QModelIndex current = QTableView::moveCursor(cursorAction, modifiers);
+  if (frozen_ && cursorAction == MoveLeft && current.column() >= frozenCount_ &&
+      visualRect(current).topLeft().x() < frozenWidth()) {
+    const int x = visualRect(current).topLeft().x() - frozenWidth();
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() + x);
+  }
+  return current;
+}
+
+void ListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  // A cell of the frozen columns is always in view: only its row needs scrolling.
+  if (frozen_ && index.isValid() && index.column() < frozenCount_) {
+    const int keep = horizontalScrollBar()->value();
+    QTableView::scrollTo(index, hint);
+    horizontalScrollBar()->setValue(keep);
+    return;
+  }
+  QTableView::scrollTo(index, hint);
+}
+
+bool ListView::eventFilter(QObject* watched, QEvent* event) {
+  if (frozen_ && watched == frozen_->viewport()) {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      setFocus();
+      // After the frozen view has taken the click into the shared selection.
+      QMetaObject::invokeMethod(
+          this, [this] { emit selectionStatus(SelectionStatus(selectedCount(), QStringLiteral("项"))); },
+          Qt::QueuedConnection);
+    } else if (event->type() == QEvent::MouseButtonPress) {
+      setFocus();
+    } else if (event->type() == QEvent::ContextMenu) {
+      contextMenuEvent(static_cast<QContextMenuEvent*>(event));
+      return true;
+    } else if (event->type() == QEvent::Wheel) {
+      QCoreApplication::sendEvent(viewport(), event);
+      return true;
+    }
+  }
+  return QTableView::eventFilter(watched, event);
+}
+
 void ListView::setTable(ListTable table) {
+  // Until the user searches a list, a search looks for a name: players look
+  // generals up by name far more often than by number.
+  if (searchText_.empty()) searchColumn_ = NameColumn(table);
   model_->setTable(std::move(table));
   // New rows stand in the order they were built, not in the last sort's.
   horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  if (frozen_) frozen_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   fitColumns();
 }
 
@@ -144,10 +287,19 @@ constexpr int kHeaderPadding = 26;  // room for the sort arrow
 void ListView::fitColumns() {
   const ListTable& t = table();
   QHeaderView* header = horizontalHeader();
+  fitting_ = true;
+  const struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{fitting_};
   const QFontMetrics cellMetrics(font());
   const QFontMetrics headerMetrics(header->font());
   for (std::size_t c = 0; c < t.columns.size(); ++c) {
     const ListColumn& column = t.columns[c];
+    if (const auto user = userWidths_.find(column.caption); user != userWidths_.end()) {
+      header->resizeSection(static_cast<int>(c), user->second);
+      continue;
+    }
     if (column.width > 0) {
       header->resizeSection(static_cast<int>(c), column.width);
       continue;
@@ -170,6 +322,7 @@ void ListView::fitColumns() {
       width = std::max(width, cellMetrics.horizontalAdvance(QString::fromStdString(*widest)) + kCellPadding);
     header->resizeSection(static_cast<int>(c), std::min(width, kMaxFittedWidth));
   }
+  showFrozenColumns();
 }
 
 bool ListView::viewportEvent(QEvent* event) {
@@ -213,6 +366,7 @@ void ListView::setKeepSelectionVisible(bool keep) {
     p.setColor(QPalette::Inactive, QPalette::HighlightedText, standard.color(QPalette::Inactive, QPalette::Text));
   }
   setPalette(p);
+  if (frozen_) frozen_->setPalette(p);
 }
 
 void ListView::setSortStyle(ListSortStyle style) {
@@ -241,6 +395,7 @@ void ListView::columnClick(int column) {
   const bool ascending = sortStyle_ == ListSortStyle::SortLst && column == 0 ? sort.SortUD == kSortDescending
                                                                             : sort.SortUD == kSortAscending;
   horizontalHeader()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+  if (frozen_) frozen_->horizontalHeader()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
   const std::vector<int> selected = selectedRowPositions();
   if (!selected.empty()) scrollTo(model_->index(selected.front(), 0));
 }
@@ -380,6 +535,8 @@ void ListView::keyPressEvent(QKeyEvent* event) {
   event->accept();
 }
 
+void ListView::search(bool repeat) { runSearchKey(repeat); }
+
 void ListView::runSearchKey(bool repeat) {
   if (rowCount() == 0) return;
   searchRule_.Index = searchColumn_;
@@ -406,7 +563,9 @@ ListPopupActions::ListPopupActions(QObject* parent)
     : QObject(parent),
       selectAll_(new QAction(QStringLiteral("全选"), this)),
       invert_(new QAction(QStringLiteral("反选"), this)),
-      copy_(new QAction(QStringLiteral("复制所选内容到剪切板"), this)) {
+      copy_(new QAction(QStringLiteral("复制所选内容到剪切板"), this)),
+      find_(new QAction(QStringLiteral("查找…"), this)),
+      findNext_(new QAction(QStringLiteral("查找下一个"), this)) {
   selectAll_->setObjectName(QStringLiteral("mniSelAll"));
   invert_->setObjectName(QStringLiteral("mniReSelAll"));
   copy_->setObjectName(QStringLiteral("mniCopyC"));
@@ -418,6 +577,18 @@ ListPopupActions::ListPopupActions(QObject* parent)
   });
   connect(copy_, &QAction::triggered, this, [this] {
     if (popupList_) popupList_->popupCopy();
+  });
+  find_->setObjectName(QStringLiteral("mniPopFind"));
+  findNext_->setObjectName(QStringLiteral("mniPopFindNext"));
+  // Shown as the list's own keys; the list handles them itself.
+  find_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+  findNext_->setShortcut(QKeySequence(Qt::Key_F3));
+  for (QAction* a : {find_, findNext_}) a->setShortcutContext(Qt::WidgetShortcut);
+  connect(find_, &QAction::triggered, this, [this] {
+    if (popupList_) popupList_->search(false);
+  });
+  connect(findNext_, &QAction::triggered, this, [this] {
+    if (popupList_) popupList_->search(true);
   });
 }
 

@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/ListTable.h"
@@ -74,10 +75,20 @@ class ListView final : public QTableView {
   [[nodiscard]] int tag() const { return tag_; }
   void setTag(int tag) { tag_ = tag; }
 
+  /// The first `count` columns stay in view while the list scrolls right
+  /// (编号 and 姓名 of the general list); 0 lets every column scroll.
+  void setFrozenColumns(int count);
+  [[nodiscard]] int frozenColumns() const { return frozenCount_; }
+
   /// Whether the selection stays visible while the list has no focus
   /// (otherwise it is hidden until the list gets the focus back).
   [[nodiscard]] bool keepSelectionVisible() const { return keepSelectionVisible_; }
   void setKeepSelectionVisible(bool keep);
+
+  /// The column widths the user dragged, by caption; set ones apply from the
+  /// next fill.
+  [[nodiscard]] const std::unordered_map<std::string, int>& userWidths() const { return userWidths_; }
+  void setUserWidths(std::unordered_map<std::string, int> widths) { userWidths_ = std::move(widths); }
 
   // --- sorting
   void setSortStyle(ListSortStyle style);
@@ -114,6 +125,9 @@ class ListView final : public QTableView {
   void setPopupMenu(QMenu* menu, ListPopupActions* actions);
 
   // --- search
+  /// Ctrl+F (`repeat` false) and F3 (`repeat` true): the list's search with
+  /// its remembered column and text; F3 without an earlier search asks first.
+  void search(bool repeat);
   /// The list's remembered search column and text, written by every search of this list.
   [[nodiscard]] int searchColumn() const { return searchColumn_; }
   [[nodiscard]] const std::string& searchText() const { return searchText_; }
@@ -132,8 +146,17 @@ class ListView final : public QTableView {
   void keyPressEvent(QKeyEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  /// The frozen columns' view: over the list's left edge, sharing its model
+  /// and selection, showing only those columns.
+  void placeFrozenView();
+  void showFrozenColumns();
+  [[nodiscard]] int frozenWidth() const;
   void runSearchKey(bool repeat);
   /// Sizes each column to its header and texts (or its fixed width).
   void fitColumns();
@@ -143,12 +166,17 @@ class ListView final : public QTableView {
   ListModel* model_;
   int tag_ = 0;
   bool keepSelectionVisible_ = false;
+  /// Widths the user dragged, by column caption: a refill of the list keeps them.
+  std::unordered_map<std::string, int> userWidths_;
+  bool fitting_ = false;  ///< the program sizes the columns, not the user
   ListSortStyle sortStyle_ = ListSortStyle::Shared;
   TSortLst sort_{0, kSortAscending, kColText};
   int searchColumn_ = 0;
   std::string searchText_;
   QPointer<QMenu> popupMenu_;
   QPointer<ListPopupActions> popupActions_;
+  int frozenCount_ = 0;
+  QTableView* frozen_ = nullptr;
 };
 
 /// 全选 (mniSelAll), 反选 (mniReSelAll) and 复制所选内容到剪切板 (mniCopyC) for
@@ -163,6 +191,9 @@ class ListPopupActions final : public QObject {
   [[nodiscard]] QAction* selectAllAction() const { return selectAll_; }
   [[nodiscard]] QAction* invertAction() const { return invert_; }
   [[nodiscard]] QAction* copyAction() const { return copy_; }
+  /// 查找… and 查找下一个 on the popup list, as Ctrl+F and F3 in it.
+  [[nodiscard]] QAction* findAction() const { return find_; }
+  [[nodiscard]] QAction* findNextAction() const { return findNext_; }
 
   /// The popup list; nullptr when the menu was opened elsewhere.
   void setPopupList(ListView* list) { popupList_ = list; }
@@ -172,6 +203,8 @@ class ListPopupActions final : public QObject {
   QAction* selectAll_;
   QAction* invert_;
   QAction* copy_;
+  QAction* find_;
+  QAction* findNext_;
   QPointer<ListView> popupList_;
 };
 

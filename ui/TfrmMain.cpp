@@ -12,10 +12,14 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QDir>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <span>
+#include <unordered_map>
 
 #include "core/DataFile.h"
 #include "core/EntityLists.h"
@@ -124,7 +128,11 @@ constexpr CommandModes kCommandModes[] = {
     {ActionId::mniExcelImp, {true, true, false, true, false}},   {ActionId::mniExc, {true, true, false, true, false}},         {ActionId::mniGameTitle, {false, false, false, false, true}},
     {ActionId::mniSavePath, {false, false, false, false, true}},   {ActionId::mniExePath, {false, false, false, false, true}},     {ActionId::mniExeImp, {false, false, false, false, true}},
     {ActionId::mniCustonCode, {false, false, false, false, true}}, {ActionId::mniBackCode, {false, false, false, false, true}},
+    {ActionId::mniFileDiff, {true, true, true, true, false}},
 };
+
+// Commands of every mode that still need an open file: disabled until one is open.
+constexpr ActionId kNeedAnOpenFile[] = {ActionId::mniReLoad, ActionId::mniSecYear, ActionId::mniPowerMerge};
 
 const char* ModeName(int mode) {
   switch (mode) {
@@ -167,7 +175,9 @@ TfrmMain::TfrmMain(AppContext& app, Prompt& prompt, QWidget* parent)
   BuildSheets();
   BuildStatusBar();
   BuildPopup();
-  frmChkSec_ = new TfrmChkSec(app_, prompt_, this);
+  auto* check = new TfrmChkSec(app_, prompt_, this);
+  connect(check, &TfrmChkSec::generalChosen, this, &TfrmMain::ShowGeneral);
+  frmChkSec_ = check;
   frmEditGenSet_ = new TfrmEditGenSet(app_, prompt_, this);
   FormShow();
 }
@@ -195,16 +205,16 @@ void TfrmMain::BuildMenus() {
   connect(Item(file, ActionId::mniOpenExe, "打开岚川纪7Exe文件"), &QAction::triggered, this, &TfrmMain::mniOpenExeClick);
   file->addSeparator();
   connect(Item(file, ActionId::mniSecImport, "导入剧本数据"), &QAction::triggered, this,
-          [this] { mniSecImportClick(*this, app_, prompt_); });
+          [this] { mniSecImportClick(*document_, prompt_, this); });
   connect(Item(file, ActionId::mniSaveToSec, "存档数据导出到剧本中"), &QAction::triggered, this,
-          [this] { mniSaveToSecClick(*this, app_, prompt_); });
+          [this] { mniSaveToSecClick(*document_, prompt_, this); });
   file->addSeparator();
   connect(Item(file, ActionId::mniExcelImp, "导入Excel数据"), &QAction::triggered, this,
-          [this] { mniExcelImpClick(*this, app_, prompt_); });
+          [this] { mniExcelImpClick(*document_, prompt_, this); });
   connect(Item(file, ActionId::mniExc, "导出到Excel表格"), &QAction::triggered, this,
-          [this] { mniExcClick(*this, app_, prompt_); });
+          [this] { mniExcClick(*document_, prompt_, this); });
   file->addSeparator();
-  connect(Item(file, ActionId::mniItem, "预留宝物补丁"), &QAction::triggered, this, [this] { mniItemClick(*this, app_, prompt_); });
+  connect(Item(file, ActionId::mniItem, "预留宝物补丁"), &QAction::triggered, this, [this] { mniItemClick(*document_, prompt_, this); });
   connect(Item(file, ActionId::mniChk, "剧本错误检测"), &QAction::triggered, this, &TfrmMain::mniChkClick);
   connect(Item(file, ActionId::mniFileDiff, "与文件比较…"), &QAction::triggered, this, [this] { mniFileDiffClick(*this, app_, prompt_); });
   file->addSeparator();
@@ -233,12 +243,23 @@ void TfrmMain::BuildMenus() {
   actions_.Register(ActionId::mniRedo, redo);
   edit->addAction(redo);
   edit->addSeparator();
+  QAction* find = Item(edit, ActionId::mniFind, "查找…");
+  find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+  connect(find, &QAction::triggered, this, [this] {
+    if (ListView* list = CurrentList()) list->search(false);
+  });
+  QAction* findNext = Item(edit, ActionId::mniFindNext, "查找下一个");
+  findNext->setShortcut(QKeySequence(Qt::Key_F3));
+  connect(findNext, &QAction::triggered, this, [this] {
+    if (ListView* list = CurrentList()) list->search(true);
+  });
+  edit->addSeparator();
   connect(Item(edit, ActionId::mniReLoad, "重新载入列表"), &QAction::triggered, this, &TfrmMain::mniReLoadClick);
   edit->addSeparator();
   connect(Item(edit, ActionId::mniSecYear, "剧本年份"), &QAction::triggered, this, &TfrmMain::mniSecYearClick);
   edit->addSeparator();
   connect(Item(edit, ActionId::mniPowerMerge, "势力合并"), &QAction::triggered, this,
-          [this] { mniPowerMergeClick(*this, app_, prompt_); });
+          [this] { mniPowerMergeClick(*document_, prompt_, this); });
 
   QMenu* options = bar->addMenu(QStringLiteral("选项"));
   options->setObjectName(QStringLiteral("mniOptions"));
@@ -291,9 +312,19 @@ QWidget* TfrmMain::AddSheet(QTabWidget* owner, SheetId id, const char* caption, 
 }
 
 void TfrmMain::BuildSheets() {
-  rzpgcMain_ = new QTabWidget(this);
+  auto* central = new QWidget(this);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  lblEmptyHint_ = new QLabel(QStringLiteral("打开岚川纪7文件，或把文件拖到这里"), central);
+  lblEmptyHint_->setObjectName(QStringLiteral("lblEmptyHint"));
+  lblEmptyHint_->setAlignment(Qt::AlignCenter);
+  lblEmptyHint_->setMargin(12);
+  column->addWidget(lblEmptyHint_);
+  rzpgcMain_ = new QTabWidget(central);
   rzpgcMain_->setObjectName(QStringLiteral("rzpgcMain"));
-  setCentralWidget(rzpgcMain_);
+  column->addWidget(rzpgcMain_, 1);
+  setCentralWidget(central);
   for (const SheetDef& s : kMainSheets) {
     QWidget* page = AddSheet(rzpgcMain_, s.sheet, s.caption, s.list, s.tag);
     if (s.sheet == SheetId::rztbCityRelate) {
@@ -304,6 +335,8 @@ void TfrmMain::BuildSheets() {
     }
   }
   lists_[ListId::lvGen]->setKeepSelectionVisible(true);
+  // 编号 and 姓名 stay in view across the general list's hundred columns.
+  lists_[ListId::lvGen]->setFrozenColumns(2);
   lists_[ListId::lvText]->setKeepSelectionVisible(true);
 
   // The batch-swap group box on the right edge of 武将信息.
@@ -366,6 +399,11 @@ void TfrmMain::BuildPopup() {
   pmMain_->addSeparator();
   pmMain_->addAction(popupActions_->copyAction());
   actions_.Register(ActionId::mniCopyC, popupActions_->copyAction());
+  pmMain_->addSeparator();
+  pmMain_->addAction(popupActions_->findAction());
+  actions_.Register(ActionId::mniPopFind, popupActions_->findAction());
+  pmMain_->addAction(popupActions_->findNextAction());
+  actions_.Register(ActionId::mniPopFindNext, popupActions_->findNextAction());
   QAction* showGen = add(ActionId::mniShowGen, "显示批量武将对换");
   showGen->setCheckable(true);
   connect(showGen, &QAction::triggered, this, &TfrmMain::mniShowGenClick);
@@ -385,13 +423,16 @@ void TfrmMain::FormShow() {
   actions_[ActionId::mniShowGenRep]->setChecked(ini.bShowRepGen);
   actions_[ActionId::mniShowGen]->setChecked(ini.bShowRepGen);
   resize(ini.Width > 0 ? ini.Width : 820, ini.Height > 0 ? ini.Height : 700);
+  RestoreWindowState();
   for (const SheetDef& s : kMainSheets)
     SetSheetVisible(s.sheet, s.sheet == SheetId::rztbGen || s.sheet == SheetId::rztbItems || s.sheet == SheetId::rztbRep);
   grpGenRep_->setVisible(false);
   actions_[ActionId::mniSave]->setEnabled(false);
-  for (ActionId id : {ActionId::mniShowGenRep, ActionId::mniShowGen, ActionId::mniSaveToSec, ActionId::mniItem,
-                      ActionId::mniChk})
-    actions_[id]->setEnabled(false);
+  actions_[ActionId::mniSaveAs]->setEnabled(false);
+  // Nothing is open yet: every command that works on an open file waits for one.
+  for (const CommandModes& c : kCommandModes) actions_[c.item]->setEnabled(false);
+  for (ActionId id : kNeedAnOpenFile) actions_[id]->setEnabled(false);
+  lblEmptyHint_->setVisible(true);
 }
 
 void TfrmMain::SetSheetVisible(SheetId id, bool visible) {
@@ -412,6 +453,35 @@ bool TfrmMain::SheetVisible(SheetId id) const {
 }
 
 ListView* TfrmMain::List(ListId id) const { return lists_[id]; }
+
+// A general chosen elsewhere (a finding of the error check): its row of the
+// general list selected and in view, and with `edit` its editor opened.
+void TfrmMain::ShowGeneral(int generalId, bool edit) {
+  ListView* gens = lists_[ListId::lvGen];
+  if (!SheetVisible(SheetId::rztbGen)) return;
+  const std::string caption = std::to_string(generalId);
+  const std::vector<ListRow>& rows = gens->table().rows;
+  const auto it = std::find_if(rows.begin(), rows.end(), [&](const ListRow& r) { return r.caption == caption; });
+  if (it == rows.end()) return;
+  rzpgcMain_->setCurrentWidget(sheets_[SheetId::rztbGen]);
+  const int row = static_cast<int>(it - rows.begin());
+  gens->selectFoundRows(std::span<const int>(&row, 1));
+  activateWindow();
+  gens->setFocus();
+  if (edit) EditListRecords(*gens);
+}
+
+// The list on the sheet in front (on 据点关系, the one of its sheet in front).
+ListView* TfrmMain::CurrentList() const {
+  QWidget* page = rzpgcMain_->currentWidget();
+  if (page == sheets_[SheetId::rztbCityRelate]) page = rzpgcCityRelate_->currentWidget();
+  if (!page) return nullptr;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(ListId::kCount); ++i) {
+    ListView* list = lists_[static_cast<ListId>(i)];
+    if (page->isAncestorOf(list)) return list;
+  }
+  return nullptr;
+}
 
 QAction* TfrmMain::Action(ActionId id) const { return actions_[id]; }
 
@@ -445,6 +515,7 @@ void TfrmMain::SetMode(int mode) {
   ApplyModeCommands(mode);
   actions_[ActionId::mniSaveAs]->setEnabled(mode >= kModeScenario && mode <= kModeNewGeneral && document_->canSave());
 
+  panels_[0]->clear();  // the selection it counted belonged to the file before
   ListView* main = mode == kModeGlobalScenario ? lists_[ListId::lvScenario]
                    : mode == kModeExecutable   ? lists_[ListId::lvText]
                                                : lists_[ListId::lvGen];
@@ -461,6 +532,8 @@ void TfrmMain::SetMode(int mode) {
 void TfrmMain::ApplyModeCommands(int mode) {
   const int column = ModeColumn(mode);
   for (const CommandModes& c : kCommandModes) actions_[c.item]->setEnabled(c.modes[column]);
+  for (ActionId id : kNeedAnOpenFile) actions_[id]->setEnabled(true);
+  lblEmptyHint_->setVisible(false);
 }
 
 void TfrmMain::GetLst() {
@@ -725,7 +798,7 @@ void TfrmMain::EditListRecords(ListView& list) {
     if (ExeMode::IsExeList(list.tag())) {
       (void)exeMode_->Edit(list);
     } else {
-      (void)OpenListEditor(list, *this, app_, prompt_);
+      (void)OpenListEditor(list, this, app_, prompt_);
     }
   });
 }
@@ -733,10 +806,13 @@ void TfrmMain::EditListRecords(ListView& list) {
 // Only a change made in the dialog is a change: closing it with Esc leaves
 // the file unmodified.
 void TfrmMain::mniSecYearClick() {
-  document_->Change(QStringLiteral("剧本年份"), [&] { (void)OpenGlobalEditor(*this, app_, prompt_); });
+  document_->Change(QStringLiteral("剧本年份"), [&] { (void)OpenGlobalEditor(this, app_); });
 }
 
-void TfrmMain::mniN16Click() { (void)OpenArmLvEditor(*this, app_, prompt_); }
+// The general list names aptitudes by these names: it shows the new ones at once.
+void TfrmMain::mniN16Click() {
+  if (OpenArmLvEditor(this, app_)) RefreshLists();
+}
 
 void TfrmMain::mniChkClick() {
   frmChkSec_->show();
@@ -809,6 +885,8 @@ void TfrmMain::mniSetItemGenClick() {
   }
   app_.loadInfo.ini.SecFile = PathText(path);
   StoreSettings();
+  // The executable's reward and marker lists name generals and items by this file.
+  if (app_.model->SecMode == kModeExecutable) RefreshLists();
 }
 
 void TfrmMain::mniMORVClick() {
@@ -836,7 +914,42 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  StoreWindowState();
   event->accept();
+}
+
+namespace {
+
+// The window's place and the general list's column widths belong to the
+// user, not to the game folder: Qt's per-user settings (on Windows under
+// %APPDATA%), never Corvane.ini, which the program leaves as it is at exit.
+QSettings WindowState() {
+  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Corvane"), QStringLiteral("window"));
+}
+
+}  // namespace
+
+void TfrmMain::StoreWindowState() {
+  QSettings state = WindowState();
+  state.setValue(QStringLiteral("geometry"), saveGeometry());
+  QVariantMap widths;
+  for (const auto& [caption, width] : lists_[ListId::lvGen]->userWidths()) widths[Q(caption)] = width;
+  state.setValue(QStringLiteral("generalColumns"), widths);
+  state.sync();
+}
+
+void TfrmMain::RestoreWindowState() {
+  const QSettings state = WindowState();
+  if (const QByteArray geometry = state.value(QStringLiteral("geometry")).toByteArray(); !geometry.isEmpty())
+    (void)restoreGeometry(geometry);
+  std::unordered_map<std::string, int> widths;
+  const QVariantMap stored = state.value(QStringLiteral("generalColumns")).toMap();
+  for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+    bool ok = false;
+    const int width = it.value().toInt(&ok);
+    if (ok && width > 0 && width < 5000) widths[it.key().toStdString()] = width;
+  }
+  lists_[ListId::lvGen]->setUserWidths(std::move(widths));
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {

@@ -60,11 +60,19 @@ class TfrmMain final : public QMainWindow {
   /// registered throws std::logic_error).
   [[nodiscard]] ListView* List(ListId id) const;
   [[nodiscard]] QAction* Action(ActionId id) const;
+  /// The list on the sheet in front; nullptr when that sheet has none.
+  [[nodiscard]] ListView* CurrentList() const;
+  /// Selects the general's row of the general list and shows it; with `edit`
+  /// opens its editor.
+  void ShowGeneral(int generalId, bool edit);
   [[nodiscard]] bool HasUnsavedChanges() const;
   /// The open file's state and history of changes.
   [[nodiscard]] DataDocument& document() const { return *document_; }
   /// Every list of the mode shown again, keeping order, selection and scroll.
   void RefreshLists();
+  /// Shows TABLE in the list: a refresh keeps the list's order, selection and
+  /// scroll position, a first fill starts it afresh.
+  void ShowTable(ListId id, ListTable table);
   /// Marks the data as changed (enables 保存).
   void SetChanged(bool changed);
 
@@ -93,6 +101,9 @@ class TfrmMain final : public QMainWindow {
   void pmMainPopup();
 
  private:
+  /// The window's size and place and the general list's column widths, per user.
+  void StoreWindowState();
+  void RestoreWindowState();
   void BuildMenus();
   void BuildSheets();
   void BuildStatusBar();
@@ -104,7 +115,6 @@ class TfrmMain final : public QMainWindow {
   void ApplyModeCommands(int mode);
   void UpdateCaption();
   void ToggleSwapPanel(QAction* clicked);
-  void ShowTable(ListId id, ListTable table);
   [[nodiscard]] QString EditStepName(const ListView& list) const;
   /// Opens the editor of a list's selected records (double click, 多项修改).
   void EditListRecords(ListView& list);
@@ -122,6 +132,7 @@ class TfrmMain final : public QMainWindow {
   DataDocument* document_;
   bool refreshing_ = false;
   QTabWidget* rzpgcMain_ = nullptr;
+  QLabel* lblEmptyHint_ = nullptr;  ///< what to do, while no file is open
   QTabWidget* rzpgcCityRelate_ = nullptr;
   QGroupBox* grpGenRep_ = nullptr;
   GenRepPanel* genRepPanel_ = nullptr;

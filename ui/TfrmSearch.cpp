@@ -156,6 +156,12 @@ int SearchLv(ListView& list, bool findNext) {
     list.prompt().Message(QStringLiteral("提示"), QStringLiteral("没有找到搜索项。"), Prompt::Icon::Information);
   } else {
     list.selectFoundRows(found);
+    // How many rows of the whole list match, whichever of them was selected.
+    TSearchRule every = rule;
+    every.bSelFind = false;
+    every.bSelAllFind = true;
+    const std::size_t matches = FindSearchRows(list.table(), every, {}, false).size();
+    emit list.selectionStatus(QStringLiteral("匹配：%1行").arg(matches));
   }
   list.setSearchMemory(rule.Index, rule.Str);
   return static_cast<int>(found.size());

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -11,6 +12,7 @@
 #include "ops/ScenarioCheck.h"
 #include "ui/AppContext.h"
 #include "ui/ListModel.h"
+#include "ui/ListRules.h"
 #include "ui/ListView.h"
 
 namespace corvane {
@@ -40,6 +42,24 @@ TfrmChkSec::TfrmChkSec(AppContext& app, Prompt& prompt, QWidget* parent) : QWidg
   lvInfo_->listModel()->setCheckable(true);
   lvInfo_->setTable({CheckColumns(), {}});
   layout->addWidget(lvInfo_, 1);
+  connect(lvInfo_, &QAbstractItemView::doubleClicked, this, [this] { ChooseCurrent(false); });
+  auto* popup = new QMenu(this);
+  popup->setObjectName(QStringLiteral("pmInfo"));
+  QAction* show = popup->addAction(QStringLiteral("在武将列表中显示"));
+  show->setObjectName(QStringLiteral("mniShowFinding"));
+  connect(show, &QAction::triggered, this, [this] { ChooseCurrent(false); });
+  QAction* edit = popup->addAction(QStringLiteral("修改此武将…"));
+  edit->setObjectName(QStringLiteral("mniEditFinding"));
+  connect(edit, &QAction::triggered, this, [this] { ChooseCurrent(true); });
+  popup->addSeparator();
+  auto* standard = new ListPopupActions(this);
+  popup->addActions({standard->selectAllAction(), standard->invertAction(), standard->copyAction()});
+  lvInfo_->setPopupMenu(popup, standard);
+  connect(popup, &QMenu::aboutToShow, this, [this, show, edit] {
+    const bool one = GeneralAt(lvInfo_->currentIndex().row()) >= 0;
+    show->setEnabled(one);
+    edit->setEnabled(one);
+  });
 
   auto* lbl1 = new QLabel(QStringLiteral("注：主要根据剧本中的武将身份进行部分错误检测。"), this);
   lbl1->setObjectName(QStringLiteral("lbl1"));
@@ -66,5 +86,18 @@ void TfrmChkSec::btnChkClick() {
 }
 
 void TfrmChkSec::btnClearClick() { lvInfo_->setTable({CheckColumns(), {}}); }
+
+int TfrmChkSec::GeneralAt(int row) const {
+  if (row < 0 || row >= lvInfo_->rowCount()) return -1;
+  const std::string* id = LvCell(lvInfo_->table().rows[static_cast<std::size_t>(row)], 1);
+  if (!id) return -1;
+  const std::int64_t value = LvTextToInt(*id, -1);
+  return value >= 0 && value <= INT32_MAX ? static_cast<int>(value) : -1;
+}
+
+void TfrmChkSec::ChooseCurrent(bool edit) {
+  const int id = GeneralAt(lvInfo_->currentIndex().row());
+  if (id >= 0) emit generalChosen(id, edit);
+}
 
 }  // namespace corvane

@@ -9,6 +9,9 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QScrollBar>
+#include <QTableView>
+#include <QCoreApplication>
 #include <QTest>
 #include <stdexcept>
 
@@ -192,6 +195,79 @@ TEST_F(ListViewTest, ColumnsFitTheirHeaderAndTexts) {
   EXPECT_LT(view.columnWidth(0), 100) << "a short column stays narrow";
   EXPECT_EQ(view.columnWidth(3), 28);
   EXPECT_TRUE(view.horizontalHeader()->stretchLastSection());
+}
+
+// Numbers stand right-aligned, texts left: by the column's kind, or because
+// every text of the column is a whole number.
+TEST_F(ListViewTest, NumbersStandRightAligned) {
+  ListTable table{{{"编号", kColNumber}, {"姓名", kColText}, {"统率", kColText}, {"备注", kColText}}, {}};
+  table.rows = {Row("0", {"甲", "-5", ""}), Row("1", {"乙", "70", "7a"}), Row("2", {"丙", "", "3"})};
+  view.setTable(std::move(table));
+  const auto align = [&](int column) {
+    return view.model()->index(0, column).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask;
+  };
+  EXPECT_EQ(align(0), Qt::AlignRight);
+  EXPECT_EQ(align(1), Qt::AlignLeft);
+  EXPECT_EQ(align(2), Qt::AlignRight);
+  EXPECT_EQ(align(3), Qt::AlignLeft);
+  EXPECT_EQ(view.model()->headerData(2, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
+            Qt::AlignRight);
+  view.setRow(0, Row("0", {"甲", "高", ""}));
+  EXPECT_EQ(align(2), Qt::AlignLeft) << "a text among the numbers";
+}
+
+// A width the user dragged survives a refill of the list; the others fit the
+// new texts again.
+TEST_F(ListViewTest, AWidthTheUserSetSurvivesARefill) {
+  FillGenerals();
+  view.horizontalHeader()->resizeSection(0, 173);
+  FillGenerals();
+  EXPECT_EQ(view.columnWidth(0), 173);
+  ListTable other{{{"编号", kColNumber}, {"名称", kColText}, {"末", kColText}}, {Row("1", {"x", "y"})}};
+  view.setTable(std::move(other));
+  EXPECT_EQ(view.columnWidth(0), 173) << "the same caption in another table of the list";
+}
+
+// Frozen columns stay at the left edge while the list scrolls right, and
+// clicks, double clicks and header clicks on them act on the list.
+TEST_F(ListViewTest, FrozenColumnsStayInViewAndActOnTheList) {
+  ListTable table{{{"编号", kColNumber}, {"姓名", kColText}}, {}};
+  for (int c = 0; c < 30; ++c) table.columns.push_back({"列" + std::to_string(c), kColText});
+  for (int r = 0; r < 40; ++r) {
+    std::vector<std::string> cells{"名" + std::to_string(r)};
+    for (int c = 0; c < 30; ++c) cells.push_back("值值值值" + std::to_string(c));
+    table.rows.push_back(Row(std::to_string(r), cells));
+  }
+  view.setFrozenColumns(2);
+  view.resize(400, 300);
+  view.setTable(std::move(table));
+  auto* frozen = view.findChild<QTableView*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_NE(frozen, nullptr);
+  ASSERT_TRUE(frozen->isVisible());
+  view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());
+  ASSERT_GT(view.horizontalScrollBar()->value(), 0);
+  EXPECT_EQ(frozen->width(), view.columnWidth(0) + view.columnWidth(1));
+  EXPECT_FALSE(frozen->isColumnHidden(1));
+  EXPECT_TRUE(frozen->isColumnHidden(2));
+
+  QSignalSpy status(&view, &ListView::selectionStatus);
+  const QPoint cell = frozen->visualRect(frozen->model()->index(3, 1)).center();
+  QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, cell);
+  EXPECT_EQ(SelectedCaptions(view), (Texts{"3"}));
+  QCoreApplication::processEvents();
+  ASSERT_GE(status.count(), 1);
+  EXPECT_EQ(status.last().at(0).toString(), QStringLiteral("共选择：1项"));
+
+  QSignalSpy opened(&view, &QAbstractItemView::doubleClicked);
+  QTest::mouseDClick(frozen->viewport(), Qt::LeftButton, {}, cell);
+  EXPECT_EQ(opened.count(), 1);
+
+  const int sectionX = frozen->horizontalHeader()->sectionViewportPosition(0) + 5;
+  QTest::mouseClick(frozen->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                    QPoint(sectionX, frozen->horizontalHeader()->height() / 2));
+  EXPECT_EQ(view.sortState().SortCol, 0);
+  EXPECT_EQ(ColumnTexts(view).front(), "39") << "the first sort is descending";
+  EXPECT_EQ(frozen->horizontalHeader()->sortIndicatorSection(), 0);
 }
 
 struct ColumnSortCase {

@@ -2,11 +2,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
@@ -19,6 +24,7 @@
 #include "core/Settings.h"
 #include "demo/DemoFiles.h"
 #include "tests/core/TestFiles.h"
+#include "tests/ui/ModalDriver.h"
 #include "tests/ui/ScriptedPrompt.h"
 #include "ui/DataDocument.h"
 #include "ui/ListView.h"
@@ -79,6 +85,53 @@ TEST_F(MainWindowTest, StartsWithNothingLoaded) {
   EXPECT_FALSE(SwapPanelShown());
   EXPECT_TRUE(std::filesystem::exists(dir / "Corvane.ini"));
   EXPECT_TRUE(prompt.entries().empty());
+}
+
+// An empty window says what to do, and nothing that needs an open file can
+// be chosen before one is open.
+TEST_F(MainWindowTest, AnEmptyWindowSaysWhatToDoAndWaitsForAFile) {
+  auto* hint = window->findChild<QLabel*>(QStringLiteral("lblEmptyHint"));
+  ASSERT_NE(hint, nullptr);
+  EXPECT_EQ(hint->text(), QStringLiteral("打开岚川纪7文件，或把文件拖到这里"));
+  EXPECT_FALSE(hint->isHidden());
+  for (const char* item :
+       {"mniSecImport", "mniSaveToSec", "mniExcelImp", "mniExc", "mniItem", "mniChk", "mniFileDiff", "mniSave",
+        "mniSaveAs", "mniReLoad", "mniSecYear", "mniPowerMerge", "mniShowGenRep", "mniGameTitle", "mniSavePath",
+        "mniExePath", "mniExeImp", "mniCustonCode", "mniBackCode"})
+    EXPECT_FALSE(Action(item)->isEnabled()) << item;
+  for (const char* item : {"mniOpen", "mniOpenExe", "mniGenSet", "mniN16", "mniMORV", "mniScenario", "mniSetItemGen",
+                           "mniFace"})
+    EXPECT_TRUE(Action(item)->isEnabled()) << item;
+  Open(demo::kDemoNewGeneral);
+  EXPECT_TRUE(hint->isHidden());
+  for (const char* item : {"mniReLoad", "mniSecYear", "mniPowerMerge", "mniFileDiff", "mniSaveAs"})
+    EXPECT_TRUE(Action(item)->isEnabled()) << item;
+}
+
+// 编辑 → 查找… searches the list in front, the status bar counts the
+// matches, and opening another file clears what the status bar counted.
+TEST_F(MainWindowTest, TheFindCommandSearchesTheListInFront) {
+  Open(demo::kDemoScenario);
+  ListView* gens = window->List(ListId::lvGen);
+  const std::string name = gens->table().rows[5].subItems[0];
+  EXPECT_EQ(window->CurrentList(), gens);
+  EXPECT_EQ(Action("mniFind")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+  EXPECT_EQ(Action("mniFindNext")->shortcut(), QKeySequence(Qt::Key_F3));
+  test::ModalDriver driver([&](QWidget* w) {
+    EXPECT_EQ(w->findChild<QComboBox*>(QStringLiteral("cbbType"))->currentText(), QStringLiteral("姓名"));
+    w->findChild<QLineEdit*>(QStringLiteral("edtText"))->setText(QString::fromStdString(name));
+    w->findChild<QCheckBox*>(QStringLiteral("chkVague"))->setChecked(false);
+    w->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+  });
+  Action("mniFind")->trigger();
+  ASSERT_EQ(driver.seen(), 1);
+  ASSERT_GE(gens->selectedCount(), 1);
+  EXPECT_EQ(gens->table().rows[static_cast<std::size_t>(gens->selectedRowPositions()[0])].subItems[0], name);
+  EXPECT_TRUE(Panel(0).startsWith(QStringLiteral("匹配："))) << Panel(0).toStdString();
+  Open(demo::kDemoNewGeneral);
+  EXPECT_EQ(Panel(0), QString());
+  Tabs()->setCurrentWidget(Sheet("rztbItems"));
+  EXPECT_EQ(window->CurrentList(), window->List(ListId::lvItems));
 }
 
 struct ModeCase {
@@ -499,6 +552,24 @@ TEST_F(MainWindowTest, ClosingWithUnsavedChangesAsksFirst) {
   EXPECT_FALSE(window->close());
   prompt.AnswerSave(Prompt::SaveAnswer::Discard);
   EXPECT_TRUE(window->close());
+}
+
+// The next window opens at the size the last one closed with and keeps the
+// widths the user gave the general list's columns; Corvane.ini stays as it was.
+TEST_F(MainWindowTest, TheNextWindowRemembersSizeAndColumnWidths) {
+  Open(demo::kDemoScenario);
+  window->show();
+  window->resize(913, 641);
+  ListView* gens = window->List(ListId::lvGen);
+  gens->horizontalHeader()->resizeSection(1, 187);
+  const Bytes ini = test::ReadBytes(dir / "Corvane.ini");
+  ASSERT_TRUE(window->close());
+  EXPECT_EQ(test::ReadBytes(dir / "Corvane.ini"), ini);
+
+  TfrmMain next(app, prompt);
+  EXPECT_EQ(next.size(), QSize(913, 641));
+  next.OpenDataFile(Q(dir / demo::kDemoScenario));
+  EXPECT_EQ(next.List(ListId::lvGen)->columnWidth(1), 187);
 }
 
 }  // namespace

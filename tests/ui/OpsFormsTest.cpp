@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <cstring>
 #include <memory>
@@ -253,6 +254,39 @@ TEST_F(OpsFormsTest, CheckWindowListsFindingsWithCheckBoxesAndClears) {
   QTest::mouseClick(chk->findChild<QPushButton*>(QStringLiteral("btnClear")), Qt::LeftButton);
   EXPECT_EQ(list->rowCount(), 0);
   EXPECT_TRUE(prompt.entries().empty());
+}
+
+// A finding leads to its general: a double click selects the general in the
+// main list, the popup's 修改此武将… opens the general editor on it.
+TEST_F(OpsFormsTest, AFindingLeadsToItsGeneral) {
+  Open(demo::kDemoSaveCompressed);
+  Action("mniChk")->trigger();
+  auto* chk = Find<QWidget>("frmChkSec");
+  QTest::mouseClick(chk->findChild<QPushButton*>(QStringLiteral("btnChk")), Qt::LeftButton);
+  auto* list = chk->findChild<ListView*>(QStringLiteral("lvInfo"));
+  ASSERT_GT(list->rowCount(), 1);
+  const int last = list->rowCount() - 1;
+  const std::string id = list->table().rows[static_cast<std::size_t>(last)].subItems[0];
+  list->selectFoundRows(std::vector<int>{last});
+  list->setCurrentIndex(list->model()->index(last, 1));
+  emit list->doubleClicked(list->model()->index(last, 1));
+  ListView* gens = window->List(ListId::lvGen);
+  ASSERT_EQ(gens->selectedCount(), 1);
+  EXPECT_EQ(gens->GetLvSelIndex().captions, std::vector<std::string>{id});
+  EXPECT_EQ(Find<QTabWidget>("rzpgcMain")->currentWidget()->objectName(), QStringLiteral("rztbGen"));
+
+  QString title;
+  test::ModalDriver driver([&](QWidget* w) {
+    title = w->windowTitle();
+    w->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+  });
+  chk->findChild<QAction*>(QStringLiteral("mniEditFinding"))->trigger();
+  EXPECT_EQ(driver.seen(), 1);
+  const int row = gens->selectedRowPositions().front();
+  const std::string name = gens->table().rows[static_cast<std::size_t>(row)].subItems[0];
+  EXPECT_TRUE(title.endsWith(QStringLiteral("【") + QString::fromStdString(name) + QStringLiteral("】")))
+      << title.toStdString();
+  EXPECT_FALSE(Action("mniSave")->isEnabled());
 }
 
 TEST_F(OpsFormsTest, MergeDialogMergesTheTickedForcesAndTheWindowReloads) {

@@ -5,7 +5,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAction>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "tests/ui/ListFixtures.h"
@@ -335,6 +337,52 @@ TEST_F(ListSearchTest, ListsRememberTheirOwnSearchButShareTheOptions) {
   // F3 on the first list still repeats its own search
   F3(view);
   EXPECT_EQ(SelectedCaptions(view), (Texts{"2"}));
+}
+
+// Until a list is searched, a search looks in its 姓名 column; the status
+// says how many rows match, also when only the first is selected.
+TEST_F(ListSearchTest, ANewListSearchesNamesAndCountsTheMatches) {
+  ListView fresh(prompt, rule);
+  fresh.setTable(Generals());
+  EXPECT_EQ(fresh.searchColumn(), 1);
+  QSignalSpy status(&fresh, &ListView::selectionStatus);
+  int shown = -1;
+  ModalDriver driver([&](QWidget* w) {
+    shown = w->findChild<QComboBox*>(QStringLiteral("cbbType"))->currentIndex();
+    w->findChild<QLineEdit*>(QStringLiteral("edtText"))->setText(QStringLiteral("张"));
+    w->findChild<QCheckBox*>(QStringLiteral("chkSelAllFind"))->setChecked(false);
+    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+  });
+  fresh.search(false);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(SelectedCaptions(fresh), (Texts{"0"}));
+  ASSERT_EQ(status.count(), 1);
+  EXPECT_EQ(status.at(0).at(0).toString(), QStringLiteral("匹配：3行"));
+  // A refill keeps the column the user searched.
+  fresh.setTable(Generals());
+  EXPECT_EQ(fresh.searchColumn(), 1);
+  ListTable numbersOnly{{{"编号", kColNumber}, {"值", kColNumber}}, {Row("0", {"1"})}};
+  ListView other(prompt, rule);
+  other.setTable(std::move(numbersOnly));
+  EXPECT_EQ(other.searchColumn(), 0) << "a list without names searches its first column";
+}
+
+// The popup's 查找… and 查找下一个 search the list the popup was opened on.
+TEST_F(ListSearchTest, ThePopupSearchesItsList) {
+  ListPopupActions actions;
+  actions.setPopupList(&view);
+  {
+    ModalDriver driver(Fill(1, "张"));
+    actions.findAction()->trigger();
+    EXPECT_EQ(driver.seen(), 1);
+  }
+  EXPECT_EQ(SelectedCaptions(view), (Texts{"0"}));
+  ModalDriver noDialog(Cancel);
+  actions.findNextAction()->trigger();
+  EXPECT_EQ(SelectedCaptions(view), (Texts{"2"}));
+  EXPECT_EQ(noDialog.seen(), 0);
+  EXPECT_EQ(actions.findAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+  EXPECT_EQ(actions.findNextAction()->shortcut(), QKeySequence(Qt::Key_F3));
 }
 
 TEST_F(ListSearchTest, EmptyListIgnoresCtrlFAndF3) {
