@@ -12,6 +12,8 @@
 #include <QHelpEvent>
 #include <QMetaMethod>
 #include <QMouseEvent>
+#include <QProxyStyle>
+#include <QStyleOptionHeader>
 #include <QResizeEvent>
 #include <QToolTip>
 #include <algorithm>
@@ -44,6 +46,31 @@ int NameColumn(const ListTable& table) {
     for (std::size_t c = 0; c < table.columns.size(); ++c)
       if (table.columns[c].caption == name) return static_cast<int>(c);
   return 0;
+}
+
+// Qt's own styles draw the sort arrow of an ascending column pointing down;
+// players expect ▲ for ascending, as Windows' lists show it (Qt's Windows
+// styles already draw it so).
+class SortArrowStyle final : public QProxyStyle {
+ public:
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option);
+    if (element != PE_IndicatorHeaderArrow || !header || baseStyle()->name().startsWith(QStringLiteral("windows"))) {
+      QProxyStyle::drawPrimitive(element, option, painter, widget);
+      return;
+    }
+    QStyleOptionHeader flipped(*header);
+    if (header->sortIndicator == QStyleOptionHeader::SortUp) flipped.sortIndicator = QStyleOptionHeader::SortDown;
+    else if (header->sortIndicator == QStyleOptionHeader::SortDown) flipped.sortIndicator = QStyleOptionHeader::SortUp;
+    QProxyStyle::drawPrimitive(element, &flipped, painter, widget);
+  }
+};
+
+void UseSortArrowStyle(QHeaderView* header) {
+  auto* style = new SortArrowStyle;
+  style->setParent(header);
+  header->setStyle(style);
 }
 
 QString SelectionStatus(int count, const QString& unit) {
@@ -84,6 +111,7 @@ ListView::ListView(Prompt& prompt, TSearchRule& searchRule, QWidget* parent)
   header->setStretchLastSection(true);
   header->setSortIndicatorShown(true);
   header->setSortIndicator(-1, Qt::AscendingOrder);
+  UseSortArrowStyle(header);
   connect(header, &QHeaderView::sectionClicked, this, &ListView::columnClick);
   connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
     // The stretched last column follows the window, not the user.
@@ -116,6 +144,7 @@ void ListView::setFrozenColumns(int count) {
     frozen_->horizontalHeader()->setSectionsClickable(true);
     frozen_->horizontalHeader()->setHighlightSections(false);
     frozen_->horizontalHeader()->setSortIndicatorShown(true);
+    UseSortArrowStyle(frozen_->horizontalHeader());
     frozen_->horizontalHeader()->setDefaultAlignment(horizontalHeader()->defaultAlignment());
     frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QImage>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QScrollBar>
@@ -163,6 +164,22 @@ TEST_F(ListViewTest, HeaderClicksAlternateDirectionForTheWholeList) {
   EXPECT_EQ(view.sortState().ATag, kColText);
 }
 
+// Whether the sort arrow drawn at the right end of the header section points
+// up (▲): its dark pixels widen from top to bottom.
+bool ArrowPointsUp(ListView& view, int column) {
+  QHeaderView* header = view.horizontalHeader();
+  const QImage image = header->grab().toImage();
+  const int right = header->sectionViewportPosition(column) + header->sectionSize(column);
+  const int background = qGray(image.pixel(right - 3, 2));
+  std::vector<int> widths;
+  for (int y = 1; y < image.height() - 3; ++y) {
+    int dark = 0;
+    for (int x = std::max(0, right - 24); x < right - 2; ++x) dark += qGray(image.pixel(x, y)) < background - 60;
+    if (dark > 0) widths.push_back(dark);
+  }
+  return widths.size() >= 2 && widths.front() < widths.back();
+}
+
 TEST_F(ListViewTest, HeaderShowsTheSortColumnAndDirection) {
   FillGenerals();
   QHeaderView* header = view.horizontalHeader();
@@ -171,9 +188,14 @@ TEST_F(ListViewTest, HeaderShowsTheSortColumnAndDirection) {
   EXPECT_TRUE(header->isSortIndicatorShown());
   EXPECT_EQ(header->sortIndicatorSection(), 1);
   EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+  EXPECT_FALSE(ArrowPointsUp(view, 1)) << "▼ for descending";
   ClickHeader(view, 0);
   EXPECT_EQ(header->sortIndicatorSection(), 0);
   EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+  ClickHeader(view, 1);
+  ClickHeader(view, 1);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+  EXPECT_TRUE(ArrowPointsUp(view, 1)) << "▲ for ascending";
   FillGenerals();
   EXPECT_EQ(header->sortIndicatorSection(), -1) << "new rows stand unsorted";
 }
