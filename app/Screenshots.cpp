@@ -5,6 +5,9 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QAction>
+#include <QScrollBar>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -20,6 +23,7 @@
 #include "exchange/Workbook.h"
 #include "exchange/forms/GameScreenshots.h"
 #include "exchange/forms/TfrmExcelToImp.h"
+#include "ui/DataDocument.h"
 #include "ui/ListModel.h"
 #include "ui/ListView.h"
 #include "ui/TfrmMain.h"
@@ -188,6 +192,32 @@ bool ShootCommandDialog(TfrmMain& window, const char* action, const QString& out
   return saved;
 }
 
+// The general list scrolled to its last columns: 编号 and 姓名 stay.
+bool ShootScrolledGenerals(TfrmMain& window, QTabWidget* tabs, const QString& outDir) {
+  tabs->setCurrentWidget(window.findChild<QWidget*>(QStringLiteral("rztbGen")));
+  ListView* gens = window.List(ListId::lvGen);
+  gens->horizontalScrollBar()->setValue(gens->horizontalScrollBar()->maximum());
+  Settle();
+  const bool saved = window.grab().save(QDir(outDir).filePath(QStringLiteral("mode0-rztbGen-scrolled.png")));
+  gens->horizontalScrollBar()->setValue(0);
+  return saved;
+}
+
+// After one change: the 编辑 menu names the step 撤销 takes back.
+bool ShootEditMenu(TfrmMain& window, const QString& outDir) {
+  auto* edit = window.findChild<QMenu*>(QStringLiteral("mniEdit"));
+  if (!edit) return false;
+  DataModel& m = window.document().model();
+  window.document().Change(QStringLiteral("修改武将信息"), [&] { m.Lq7General[0].Loyal = m.Lq7General[0].Loyal == 90 ? 91 : 90; });
+  edit->popup(window.mapToGlobal(QPoint(60, 24)));
+  Settle();
+  const bool saved = edit->grab().save(QDir(outDir).filePath(QStringLiteral("mode0-edit-menu.png")));
+  edit->hide();
+  window.Action(ActionId::mniUndo)->trigger();
+  Settle();
+  return saved;
+}
+
 }  // namespace
 
 int WriteScreenshots(TfrmMain& window, const QString& outDir) {
@@ -205,6 +235,9 @@ int WriteScreenshots(TfrmMain& window, const QString& outDir) {
                {demo::kDemoGlobalScenario, "mode2-global"},
                {demo::kDemoNewGeneral, "mode3-newgenerals"}};
   auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("rzpgcMain"));
+  // Nothing open yet: the window says what to do.
+  Settle();
+  written += window.grab().save(QDir(outDir).filePath(QStringLiteral("mode-none-empty.png"))) ? 1 : 0;
   for (const auto& f : files) {
     window.OpenDataFile(QString::fromStdU16String((demoDir / f.file).u16string()));
     Settle();
@@ -220,6 +253,8 @@ int WriteScreenshots(TfrmMain& window, const QString& outDir) {
       // Generals 3 and 12 carry a special skill above 255 and a packed strategy byte.
       written += ShootEditor(window, ListId::lvGen, {3}, QDir(outDir).filePath(QStringLiteral("mode0-editor-general.png")));
       written += ShootEditor(window, ListId::lvItems, {2, 3}, QDir(outDir).filePath(QStringLiteral("mode0-editor-items.png")));
+      written += ShootScrolledGenerals(window, tabs, outDir) ? 1 : 0;
+      written += ShootEditMenu(window, outDir) ? 1 : 0;
       written += ShootOperations(window, tabs, outDir);
       written += ShootImport(window, outDir, demoDir);
     }

@@ -319,7 +319,10 @@ void TfrmMain::BuildSheets() {
   lblEmptyHint_ = new QLabel(QStringLiteral("打开岚川纪7文件，或把文件拖到这里"), central);
   lblEmptyHint_->setObjectName(QStringLiteral("lblEmptyHint"));
   lblEmptyHint_->setAlignment(Qt::AlignCenter);
-  lblEmptyHint_->setMargin(12);
+  lblEmptyHint_->setMargin(16);
+  QFont hintFont = lblEmptyHint_->font();
+  hintFont.setPointSizeF(hintFont.pointSizeF() * 1.4);
+  lblEmptyHint_->setFont(hintFont);
   column->addWidget(lblEmptyHint_);
   rzpgcMain_ = new QTabWidget(central);
   rzpgcMain_->setObjectName(QStringLiteral("rzpgcMain"));
