@@ -347,7 +347,7 @@ void TfrmMain::BuildSheets() {
   grpGenRep_->setObjectName(QStringLiteral("grpGenRep"));
   grpGenRep_->setFixedWidth(219);
   sheets_[SheetId::rztbGen]->layout()->addWidget(grpGenRep_);
-  genRepPanel_ = new GenRepPanel(*grpGenRep_, *this, app_, prompt_);
+  genRepPanel_ = new GenRepPanel(*grpGenRep_, *document_, *lists_[ListId::lvRep], prompt_);
 }
 
 void TfrmMain::BuildStatusBar() {

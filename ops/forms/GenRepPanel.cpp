@@ -23,7 +23,6 @@
 #include "ui/ListView.h"
 #include "ui/Prompt.h"
 #include "ui/DataDocument.h"
-#include "ui/TfrmMain.h"
 
 namespace corvane {
 
@@ -50,8 +49,8 @@ W* Named(W* w, const char* name) {
 
 }  // namespace
 
-GenRepPanel::GenRepPanel(QGroupBox& grpGenRep, TfrmMain& main, AppContext& app, Prompt& prompt)
-    : QWidget(&grpGenRep), main_(main), app_(app), prompt_(prompt) {
+GenRepPanel::GenRepPanel(QGroupBox& grpGenRep, DataDocument& doc, ListView& lvRep, Prompt& prompt)
+    : QWidget(&grpGenRep), doc_(doc), lvRep_(lvRep), app_(doc.app()), prompt_(prompt) {
   setObjectName(QStringLiteral("pnlGenRep"));
   auto* outer = new QVBoxLayout(&grpGenRep);
   outer->setContentsMargins(2, 2, 2, 2);
@@ -185,13 +184,13 @@ void GenRepPanel::btnGenRepClick() {
   if (!prompt_.AskOkCancel(QStringLiteral("提示"), question, Prompt::Icon::Question)) return;
   stlMsg_.clear();
   try {
-    main_.document().Change(QStringLiteral("武将对换"),
+    doc_.Change(QStringLiteral("武将对换"),
                             [&] { (void)SwapGenerals(*app_.model, stlMsg_, s, d, app_.names.cp); });
   } catch (const std::exception& e) {
     return prompt_.Message(QStringLiteral("错误"), Q(std::string(e.what())), Prompt::Icon::Error);
   }
   prompt_.Message(QStringLiteral("提示"), QStringLiteral("对换完成！！！"), Prompt::Icon::Information);
-  if (ListView* lvRep = main_.List(ListId::lvRep)) lvRep->setTable(GetRepMsgToLst(stlMsg_));
+  lvRep_.setTable(GetRepMsgToLst(stlMsg_));
   AppendHistory(SwapHistoryLine(s, sName, d, dName));
 }
 
@@ -229,7 +228,7 @@ void GenRepPanel::mniN12Click() {
   std::vector<std::string> log;
   std::vector<std::string> history;
   try {
-    main_.document().Change(QStringLiteral("批量武将对换"),
+    doc_.Change(QStringLiteral("批量武将对换"),
                             [&] { history = RunSwapBatch(*app_.model, pairs, log, app_.names.cp); });
   } catch (const OpsError& e) {
     // A bad row stops the whole batch before its first pair: nothing changed.
@@ -240,7 +239,7 @@ void GenRepPanel::mniN12Click() {
   stlMsg_ = std::move(log);
   for (const std::string& line : history) AppendHistory(line);
   if (!stlMsg_.empty())
-    if (ListView* lvRep = main_.List(ListId::lvRep)) lvRep->setTable(GetRepMsgToLst(stlMsg_));
+    lvRep_.setTable(GetRepMsgToLst(stlMsg_));
   prompt_.Message(QStringLiteral("提示"), QStringLiteral("对换完成！！！"), Prompt::Icon::Information);
 }
 
@@ -277,7 +276,7 @@ void GenRepPanel::btn10Click() {
   const int mode = Mode();
   bool swapped = false;
   try {
-    main_.document().Change(QStringLiteral("城市武将对调"),
+    doc_.Change(QStringLiteral("城市武将对调"),
                             [&] { swapped = SwapCityGenerals(*app_.model, s, d, chkCityRep_->isChecked()); });
   } catch (const std::exception& e) {
     return prompt_.Message(QStringLiteral("错误"), Q(std::string(e.what())), Prompt::Icon::Error);

@@ -21,7 +21,7 @@ namespace corvane {
 
 class ListView;
 class Prompt;
-class TfrmMain;
+class DataDocument;
 struct AppContext;
 
 class GenRepPanel final : public QWidget {
@@ -29,7 +29,8 @@ class GenRepPanel final : public QWidget {
 
  public:
   /// Fills `grpGenRep` with the panel's controls.
-  GenRepPanel(QGroupBox& grpGenRep, TfrmMain& main, AppContext& app, Prompt& prompt);
+  /// Swaps go through `doc` as undo steps; their log goes into `lvRep`.
+  GenRepPanel(QGroupBox& grpGenRep, DataDocument& doc, ListView& lvRep, Prompt& prompt);
 
   /// The log of the last single or batch swap (StlMsg).
   [[nodiscard]] const std::vector<std::string>& StlMsg() const { return stlMsg_; }
@@ -54,7 +55,8 @@ class GenRepPanel final : public QWidget {
   [[nodiscard]] std::string NameOf(const QString& idText) const;
   void AppendHistory(const std::string& line);
 
-  TfrmMain& main_;
+  DataDocument& doc_;
+  ListView& lvRep_;
   AppContext& app_;
   Prompt& prompt_;
   std::vector<std::string> stlMsg_;
