@@ -66,6 +66,9 @@ TfrmFacePic::TfrmFacePic(AppContext& app, Prompt& prompt, QWidget* parent)
   pmFace_->addAction(popupActions_->selectAllAction());
   pmFace_->addAction(popupActions_->invertAction());
   pmFace_->addAction(popupActions_->copyAction());
+  pmFace_->addSeparator();
+  pmFace_->addAction(popupActions_->findAction());
+  pmFace_->addAction(popupActions_->findNextAction());
   lvGen_->setPopupMenu(pmFace_, popupActions_);
   connect(update, &QAction::triggered, this, &TfrmFacePic::EditSelected);
   connect(lvGen_, &QAbstractItemView::doubleClicked, this, &TfrmFacePic::EditSelected);
