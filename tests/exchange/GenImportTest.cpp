@@ -341,10 +341,8 @@ void ExpectRoundTrip(std::span<const G> before, std::span<const G> after, const 
 class RoundTrip : public ::testing::TestWithParam<std::pair<std::uint32_t, const char*>> {};
 
 TEST_P(RoundTrip, ExportSameListIdsImportKeepsTheModel) {
-#ifdef CORVANE_NO_SPREADSHEETS
-  GTEST_SKIP() << "built without the spreadsheet libraries";
-#endif
   const auto [kind, ext] = GetParam();
+  if (!WorkbookFormatBuilt(ext)) GTEST_SKIP() << "built without the libraries of ." << ext;
   TempDir dir;
   const NameSources names = TestNames();
   auto m = Demo(kind);
@@ -394,9 +392,7 @@ std::string RoundTripName(const ::testing::TestParamInfo<std::pair<std::uint32_t
 class SkillRoundTrip : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SkillRoundTrip, EverySpecialSkillAndRankIdComesBack) {
-#ifdef CORVANE_NO_SPREADSHEETS
-  GTEST_SKIP() << "built without the spreadsheet libraries";
-#endif
+  if (!WorkbookFormatBuilt(GetParam())) GTEST_SKIP() << "built without the libraries of ." << GetParam();
   TempDir dir;
   const NameSources names = DefaultNameSources(CodePages{950, 936});
   ASSERT_EQ(names.SEffects[100].Name, names.SEffects[114].Name);  // the table repeats a name
@@ -494,9 +490,6 @@ namespace corvane::test {
 namespace {
 
 TEST(GenImportLimits, A65536RowSheetAndA100000CharacterCell) {
-#ifdef CORVANE_NO_SPREADSHEETS
-  GTEST_SKIP() << "built without the spreadsheet libraries";
-#endif
   TempDir dir;
   Worksheet s;
   s.SetText(0, 0, "编号");
@@ -504,12 +497,20 @@ TEST(GenImportLimits, A65536RowSheetAndA100000CharacterCell) {
   for (std::size_t r = 1; r < 65536; ++r) s.SetNumber(0, r, static_cast<double>(r - 1));
   const std::string huge(100000, 'x');
   s.SetText(1, 1, huge);
-  SaveWorkbook(s, dir / "big.xls");  // the cell is cut to the 32,767 characters a BIFF8 string holds
-  EXPECT_THROW(SaveWorkbook(s, dir / "big.xlsx"), ExchangeError);  // the library refuses it
-  EXPECT_FALSE(std::filesystem::exists(dir / "big.xlsx"));
-  s.SetText(1, 1, std::string(32767, 'x'));
-  SaveWorkbook(s, dir / "big.xlsx");
-  for (const char* f : {"big.xls", "big.xlsx"}) {
+  std::vector<const char*> files;
+  if (WorkbookFormatBuilt("xls")) {
+    SaveWorkbook(s, dir / "big.xls");  // the cell is cut to the 32,767 characters a BIFF8 string holds
+    files.push_back("big.xls");
+  }
+  if (WorkbookFormatBuilt("xlsx")) {
+    EXPECT_THROW(SaveWorkbook(s, dir / "big.xlsx"), ExchangeError);  // the library refuses it
+    EXPECT_FALSE(std::filesystem::exists(dir / "big.xlsx"));
+    s.SetText(1, 1, std::string(32767, 'x'));
+    SaveWorkbook(s, dir / "big.xlsx");
+    files.push_back("big.xlsx");
+  }
+  if (files.empty()) GTEST_SKIP() << "built without the spreadsheet libraries";
+  for (const char* f : files) {
     SCOPED_TRACE(f);
     auto list = SheetToImportList(ReadWorkbook(dir / f));
     ASSERT_TRUE(list);
@@ -524,7 +525,7 @@ TEST(GenImportLimits, A65536RowSheetAndA100000CharacterCell) {
     EXPECT_EQ(DecodeGameField(m->Lq7General[0].Name, 3, kCp), "xxxx");
   }
   // Both read the cell cut to 1,024 characters and marked as cut.
-  for (const char* f : {"big.xls", "big.xlsx"}) EXPECT_EQ(ReadWorkbook(dir / f).At(1, 1), std::string(1024, 'x') + "\u2026") << f;
+  for (const char* f : files) EXPECT_EQ(ReadWorkbook(dir / f).At(1, 1), std::string(1024, 'x') + "\u2026") << f;
 }
 
 }  // namespace
