@@ -683,7 +683,25 @@ void InitGsfLog() {
   });
 }
 
+// The compound file's root entry, the first of its directory, is the root
+// storage with no siblings. libgsf reads every entry the root's sibling links
+// reach and keeps none of them, so a file that breaks the rule would cost
+// memory on each attempt; it is damaged, and refused before libgsf reads it.
+bool RootEntryIsSound(ByteView file) {
+  constexpr std::size_t kHeader = 512, kEntry = 128;
+  if (file.size() < kHeader) return false;
+  const unsigned shift = Le16(file, 0x1E);
+  if (shift != 9 && shift != 12) return false;  // sectors of 512 or 4,096 bytes
+  const std::uint64_t at = (std::uint64_t{Le32(file, 0x30)} + 1) << shift;
+  if (at > file.size() || file.size() - at < kEntry) return false;
+  const ByteView root = file.subspan(static_cast<std::size_t>(at), kEntry);
+  constexpr std::uint8_t kRootStorage = 5;
+  constexpr std::uint32_t kNoStream = 0xFFFFFFFF;
+  return root[0x42] == kRootStorage && Le32(root, 0x44) == kNoStream && Le32(root, 0x48) == kNoStream;
+}
+
 std::optional<Bytes> ReadWorkbookStream(const Bytes& file) {
+  if (!RootEntryIsSound(file)) return std::nullopt;
   InitGsf();
   InitGsfLog();
   gsfComplained = false;

@@ -164,6 +164,38 @@ TEST(XlsFile, ADirectoryEntryWithAnOverlongNameIsRefused) {
   }
 }
 
+// The first entry of the compound file's directory is the root storage
+// (type 5) with no sibling (0xFFFFFFFF at 0x44 and 0x48 of the entry): a
+// file whose first entry is a stream, or whose root has a sibling, is
+// refused as damaged. The directory starts in the sector whose number the
+// header holds at 0x30; 512-byte sectors, after the 512-byte header.
+TEST(XlsFile, ARootEntryThatIsNotTheRootStorageAloneIsRefused) {
+  TempDir dir;
+  SaveWorkbook(SmallSheet(), dir / "good.xls");
+  const Bytes good = ReadFileBytes(dir / "good.xls", 1 << 20);
+  ASSERT_EQ(good[0x1E], 9);
+  const std::size_t root = (std::size_t{good[0x30]} | std::size_t{good[0x31]} << 8) * 512 + 512;
+  ASSERT_EQ(good[root + 0x42], 5);
+  const std::vector<std::pair<std::size_t, std::uint8_t>> damage{
+      {0x42, 2},  // a stream
+      {0x44, 1},  // a left sibling
+      {0x48, 1},  // a right sibling
+  };
+  for (const auto& [at, value] : damage) {
+    Bytes file = good;
+    file[root + at] = value;
+    if (at != 0x42) file[root + at + 1] = file[root + at + 2] = file[root + at + 3] = 0;
+    WriteFileSafely(dir / "root.xls", file);
+    try {
+      (void)ReadXlsFile(dir / "root.xls");
+      ADD_FAILURE() << "read a root entry changed at " << at;
+    } catch (const ExchangeError& e) {
+      EXPECT_NE(std::string(e.what()).find("文件已损坏或不完整"), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(ReadXlsFile(dir / "good.xls").At(1, 0), "姓名");
+}
+
 // ---- workbooks built byte by byte: BIFF8 records in a compound file of
 // three parts (header, one FAT sector, one directory sector) and the stream.
 
