@@ -92,20 +92,15 @@ std::optional<ImportList> SheetToImportList(SheetTexts sheet) {
   for (std::size_t c = 0; c < sheet.colCount; ++c) list.captions.push_back(sheet.At(c, 0));
   // The cells come by row, then column: a row whose first cell holds a text
   // starts with it. Each keeps its reference into the sheet's pool.
-  ImportRow* row = nullptr;
-  std::uint32_t rowIndex = 0;
-  for (const SheetTexts::Cell& cell : sheet.cells) {
-    if (cell.row == 0) continue;
-    if (row == nullptr || cell.row != rowIndex) {
-      rowIndex = cell.row;
-      row = nullptr;
-      if (cell.col != 0) continue;
-      list.rows.emplace_back();
-      row = &list.rows.back();
-    }
-    if (row) row->cells.push_back({cell.col, cell.text});
+  const std::vector<SheetTexts::Cell>& cells = sheet.cells;
+  for (std::size_t i = 0, end = 0; i < cells.size(); i = end) {
+    end = i;
+    while (end < cells.size() && cells[end].row == cells[i].row) ++end;
+    if (cells[i].row == 0 || cells[i].col != 0) continue;
+    ImportRow& row = list.rows.emplace_back();
+    row.cells.reserve(end - i);
+    for (std::size_t k = i; k < end; ++k) row.cells.push_back({cells[k].col, cells[k].text});
   }
-  for (ImportRow& r : list.rows) r.cells.shrink_to_fit();
   list.texts = std::move(sheet.texts);
   return list;
 }
