@@ -69,6 +69,7 @@ if [ -x "$native" ]; then
 fi
 xlsx_sheet "$demo/second.xlsx" '统率|编号' '77|5' || win_fail "zip"
 scripts/wine-run.sh "$cli" import "$scen" "$demo/second.xlsx" "$demo/second.lq7" --ids same >/dev/null
-changed=$(cmp -l "$scen" "$demo/second.lq7" | while read -r at _ to; do echo "$((at - 1)) $((8#$to))"; done)
+# (cmp exits 1 for files that differ.)
+changed=$(cmp -l "$scen" "$demo/second.lq7" | while read -r at _ to; do echo "$((at - 1)) $((8#$to))"; done || true)
 [ "$changed" = "18633 77" ] || win_fail ".xlsx import changed: $changed"
 echo ".xlsx export and import under Wine ok"
