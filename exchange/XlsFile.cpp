@@ -666,22 +666,35 @@ struct GObjectUnref {
 };
 
 // libgsf reports some damage through GLib's log (criticals from its
-// assertions) besides its return values; they go to this flag instead of
-// standard error, and the file counts as damaged.
+// assertions, warnings of its own in GLib's default domain, such as a stream
+// with too few blocks) besides its return values; while a workbook is read
+// they go to this flag instead of standard error, and the file counts as
+// damaged. The default domain's messages at other times go on as before.
+thread_local bool gsfReading = false;
 thread_local bool gsfComplained = false;
 
 void InitGsfLog() {
   static std::once_flag once;
   std::call_once(once, [] {
-    for (const char* domain : {"libgsf", "libgsf:msole"})
+    for (const char* domain : {"libgsf", "libgsf:msole", static_cast<const char*>(nullptr)})
       g_log_set_handler(
           domain, static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
-          [](const gchar*, GLogLevelFlags level, const gchar*, gpointer) {
+          [](const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer data) {
+            if (!gsfReading && domain == nullptr) return g_log_default_handler(domain, level, message, data);
             if (level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) gsfComplained = true;
           },
           nullptr);
   });
 }
+
+// Marks the reading of a workbook for the log handler above.
+class GsfReading {
+ public:
+  GsfReading() { gsfReading = true; }
+  ~GsfReading() { gsfReading = false; }
+  GsfReading(const GsfReading&) = delete;
+  GsfReading& operator=(const GsfReading&) = delete;
+};
 
 // The compound file's root entry, the first of its directory, is the root
 // storage with no siblings. libgsf reads every entry the root's sibling links
@@ -704,6 +717,7 @@ std::optional<Bytes> ReadWorkbookStream(const Bytes& file) {
   if (!RootEntryIsSound(file)) return std::nullopt;
   InitGsf();
   InitGsfLog();
+  const GsfReading reading;
   gsfComplained = false;
   const std::unique_ptr<GsfInput, GObjectUnref> input(
       gsf_input_memory_new(file.data(), static_cast<gsf_off_t>(file.size()), FALSE));

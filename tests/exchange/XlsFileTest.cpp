@@ -164,6 +164,27 @@ TEST(XlsFile, ADirectoryEntryWithAnOverlongNameIsRefused) {
   }
 }
 
+// A Workbook stream whose directory entry (the second, after the root; its
+// size at 0x78) claims more bytes than its sectors hold: refused as damaged,
+// and libgsf's warning about the missing blocks stays off standard error.
+TEST(XlsFile, AStreamLongerThanItsSectorsIsRefusedWithoutLibraryNoise) {
+  TempDir dir;
+  SaveWorkbook(SmallSheet(), dir / "good.xls");
+  Bytes file = ReadFileBytes(dir / "good.xls", 1 << 20);
+  const std::size_t entry = (std::size_t{file[0x30]} | std::size_t{file[0x31]} << 8) * 512 + 512 + 128;
+  ASSERT_EQ(file[entry], 'W');
+  file[entry + 0x7A] = 0x10;  // a million bytes more
+  WriteFileSafely(dir / "long.xls", file);
+  ::testing::internal::CaptureStderr();
+  try {
+    (void)ReadXlsFile(dir / "long.xls");
+    ADD_FAILURE() << "read a stream longer than its sectors";
+  } catch (const ExchangeError& e) {
+    EXPECT_NE(std::string(e.what()).find("文件已损坏或不完整"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
 // The first entry of the compound file's directory is the root storage
 // (type 5) with no sibling (0xFFFFFFFF at 0x44 and 0x48 of the entry): a
 // file whose first entry is a stream, or whose root has a sibling, is
