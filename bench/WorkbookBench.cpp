@@ -2,9 +2,11 @@
 // read in a child process of its own so that its peak memory (getrusage) is
 // its own: a 1 MB .xlsx of a million 16-cell rows, a .xlsx whose 200 cells
 // share one 64 MiB string, a .xlsx with only A1 and P1048576, a .xls whose
-// DIMENSIONS claims 65,536 x 256. Counters: cpu_ms and wall_ms of the read,
-// peak_MB of the child and grown_MB over what it started with (the parent's
-// pages it shares), refused = 1 when the reader refused the workbook.
+// DIMENSIONS claims 65,536 x 256, a .xlsx with a cell in the 256th column of
+// every row, a .xlsx whose 2 million cells show one 3 KB string. Counters:
+// cpu_ms and wall_ms of the read, peak_MB of the child and grown_MB over what
+// it started with (the parent's pages it shares), refused = 1 when the reader
+// refused the workbook.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -129,22 +131,26 @@ const char* kRels =
 const char* kSheetHead = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
 const char* kSheetTail = "</sheetData></worksheet>";
 
+// The sheet part of `count` rows, each row's XML made by `row` from its index
+// (0 first), handed out a few thousand rows at a time.
+std::function<bool(std::string&)> SheetRows(int count, std::function<std::string(int)> row) {
+  return [count, row = std::move(row), next = 0](std::string& out) mutable {
+    if (next == 0) out = kSheetHead;
+    for (int k = 0; k < 4096 && next < count; ++k) out += row(next++);
+    if (next < count) return true;
+    out += kSheetTail;
+    return false;
+  };
+}
+
 Bytes MillionRows() {
   ZipBuilder z;
   z.Add("xl/workbook.xml", Once(kWorkbook));
   z.Add("xl/_rels/workbook.xml.rels", Once(kRels));
-  int row = 0;
-  z.Add("xl/worksheets/sheet1.xml", [&row](std::string& out) {
-    if (row == 0) out = kSheetHead;
-    for (int k = 0; k < 4096 && row < 1000000; ++k, ++row) {
-      out += "<row>";
-      for (int c = 0; c < 16; ++c) out += "<c><v>1</v></c>";
-      out += "</row>";
-    }
-    if (row < 1000000) return true;
-    out += kSheetTail;
-    return false;
-  });
+  std::string row = "<row>";
+  for (int c = 0; c < 16; ++c) row += "<c><v>1</v></c>";
+  row += "</row>";
+  z.Add("xl/worksheets/sheet1.xml", SheetRows(1000000, [row](int) { return row; }));
   return z.Finish();
 }
 
@@ -179,6 +185,39 @@ Bytes TwoCornerCells() {
   z.Add("xl/worksheets/sheet1.xml", Once(std::string(kSheetHead) +
                                         "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1048576\">"
                                         "<c r=\"P1048576\"><v>1</v></c></row>" + kSheetTail));
+  return z.Finish();
+}
+
+// 65,536 rows, each with its 编号 in A and a cell in IV, the 256th column:
+// what an import list keeps of each row.
+Bytes FarColumnEveryRow() {
+  ZipBuilder z;
+  z.Add("xl/workbook.xml", Once(kWorkbook));
+  z.Add("xl/_rels/workbook.xml.rels", Once(kRels));
+  z.Add("xl/worksheets/sheet1.xml", SheetRows(65536, [](int i) {
+          const std::string r = std::to_string(i + 1);
+          if (i == 0) return std::string("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>编号</t></is></c></row>");
+          return "<row r=\"" + r + "\"><c r=\"A" + r + "\"><v>" + std::to_string(i - 1) + "</v></c><c r=\"IV" + r +
+                 "\"><v>1</v></c></row>";
+        }));
+  return z.Finish();
+}
+
+// 65,000 rows of 32 cells, every one showing the same shared string of 1,024
+// CJK characters (3 KB): the list holds the text once, not 2 million times.
+Bytes SharedTextEveryCell() {
+  ZipBuilder z;
+  z.Add("xl/workbook.xml", Once(kWorkbook));
+  z.Add("xl/_rels/workbook.xml.rels", Once(kRels));
+  std::string long_;
+  for (int k = 0; k < 1024; ++k) long_ += "穀";
+  z.Add("xl/sharedStrings.xml",
+        Once("<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>" + long_ +
+             "</t></si></sst>"));
+  std::string row = "<row>";
+  for (int c = 0; c < 32; ++c) row += "<c t=\"s\"><v>0</v></c>";
+  row += "</row>";
+  z.Add("xl/worksheets/sheet1.xml", SheetRows(65000, [row](int) { return row; }));
   return z.Finish();
 }
 
@@ -294,6 +333,8 @@ void BM_Hostile_MillionRowXlsx(benchmark::State& s) { Run(s, "million-rows.xlsx"
 void BM_Hostile_SharedString64MiBXlsx(benchmark::State& s) { Run(s, "shared-64MiB.xlsx", SharedHugeString); }
 void BM_Hostile_A1AndP1048576Xlsx(benchmark::State& s) { Run(s, "corners.xlsx", TwoCornerCells); }
 void BM_Hostile_Dimensions65536x256Xls(benchmark::State& s) { Run(s, "dimensions.xls", HugeDimensions); }
+void BM_Hostile_FarColumnEveryRowXlsx(benchmark::State& s) { Run(s, "far-column.xlsx", FarColumnEveryRow); }
+void BM_Hostile_SharedTextEveryCellXlsx(benchmark::State& s) { Run(s, "shared-every-cell.xlsx", SharedTextEveryCell); }
 void BM_Read1000GeneralsXls(benchmark::State& s) {
   Run(s, "generals.xls", [] { return Generals("xls"); });
 }
@@ -304,6 +345,8 @@ BENCHMARK(BM_Hostile_MillionRowXlsx)->UseManualTime()->Iterations(1)->Unit(bench
 BENCHMARK(BM_Hostile_SharedString64MiBXlsx)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Hostile_A1AndP1048576Xlsx)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Hostile_Dimensions65536x256Xls)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hostile_FarColumnEveryRowXlsx)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hostile_SharedTextEveryCellXlsx)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read1000GeneralsXls)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read1000GeneralsXlsx)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 

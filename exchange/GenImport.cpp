@@ -34,9 +34,9 @@ std::vector<int> ListOrder(const ImportList& list, std::span<const int> order) {
   return o;
 }
 
-std::string RowName(std::size_t position, const ImportRow& row) {
+std::string RowName(const ImportList& list, std::size_t position, const ImportRow& row) {
   std::string s = "列表第" + std::to_string(position + 1) + "行";
-  if (!row.cells.empty() && !row.cells[0].empty()) s += "（编号 " + row.cells[0] + "）";
+  if (const std::string& id = list.Text(row, 0); !id.empty()) s += "（编号 " + id + "）";
   return s;
 }
 
@@ -60,27 +60,48 @@ std::optional<std::int32_t> ParseSheetInteger(const std::string& text) {
   return static_cast<std::int32_t>(v);
 }
 
-std::optional<ImportList> SheetToImportList(const SheetTexts& sheet) {
+const std::string& ImportList::Text(const ImportRow& row, std::size_t col) const {
+  static const std::string empty;
+  const auto it = std::lower_bound(row.cells.begin(), row.cells.end(), col,
+                                   [](const ImportRow::Cell& c, std::size_t k) { return c.col < k; });
+  return it != row.cells.end() && it->col == col ? texts[it->text] : empty;
+}
+
+void ImportList::SetText(ImportRow& row, std::size_t col, std::string text) {
+  const auto at = static_cast<std::uint32_t>(texts.size());
+  texts.push_back(std::move(text));
+  const auto it = std::lower_bound(row.cells.begin(), row.cells.end(), col,
+                                   [](const ImportRow::Cell& c, std::size_t k) { return c.col < k; });
+  if (it != row.cells.end() && it->col == col)
+    it->text = at;
+  else
+    row.cells.insert(it, {static_cast<std::uint32_t>(col), at});
+}
+
+std::vector<std::string> ImportList::Texts(const ImportRow& row) const {
+  std::vector<std::string> out(captions.size());
+  for (const ImportRow::Cell& c : row.cells)
+    if (c.col < out.size()) out[c.col] = texts[c.text];
+  return out;
+}
+
+std::optional<ImportList> SheetToImportList(SheetTexts sheet) {
   if (sheet.rowCount < 2 || sheet.colCount < 2) return std::nullopt;
   ImportList list;
   list.captions.reserve(sheet.colCount);
   for (std::size_t c = 0; c < sheet.colCount; ++c) list.captions.push_back(sheet.At(c, 0));
   // The cells come by row, then column: a row whose first cell holds a text
-  // starts with it.
-  ImportRow* row = nullptr;
-  std::uint32_t rowIndex = 0;
-  for (const SheetTexts::Cell& cell : sheet.cells) {
-    if (cell.row == 0) continue;
-    if (row == nullptr || cell.row != rowIndex) {
-      rowIndex = cell.row;
-      row = nullptr;
-      if (cell.col != 0) continue;
-      list.rows.emplace_back();
-      row = &list.rows.back();
-      row->cells.resize(sheet.colCount);
-    }
-    if (row) row->cells[cell.col] = sheet.texts[cell.text];
+  // starts with it. Each keeps its reference into the sheet's pool.
+  const std::vector<SheetTexts::Cell>& cells = sheet.cells;
+  for (std::size_t i = 0, end = 0; i < cells.size(); i = end) {
+    end = i;
+    while (end < cells.size() && cells[end].row == cells[i].row) ++end;
+    if (cells[i].row == 0 || cells[i].col != 0) continue;
+    ImportRow& row = list.rows.emplace_back();
+    row.cells.reserve(end - i);
+    for (std::size_t k = i; k < end; ++k) row.cells.push_back({cells[k].col, cells[k].text});
   }
+  list.texts = std::move(sheet.texts);
   return list;
 }
 
@@ -240,10 +261,9 @@ class Importer {
     storedSkill_ = SpecialSkillOf(g);
     for (const Option& o : options) {
       if (o.column < 0) continue;
-      const std::string& text = o.column == 0 ? row.target : row.cells[static_cast<std::size_t>(o.column) - 1];
+      const std::string& text = o.column == 0 ? row.target : list.Text(row, static_cast<std::size_t>(o.column) - 1);
       Field(g, rec, *o.field, text, id);
     }
-    (void)list;
   }
 
  private:
@@ -390,7 +410,7 @@ ImportResult Import(ImportList& list, const ImportOptions& options, const Import
     if (row.target.empty()) continue;
     const auto v = ParseSheetInteger(row.target);
     if (!v)
-      throw ExchangeError(RowName(p, row) + "的剧本武将编号“" + row.target +
+      throw ExchangeError(RowName(list, p, row) + "的剧本武将编号“" + row.target +
                           "”不是整数，没有导入任何数据。请先更正或清除该编号。");
     if (row.ticked) ids[static_cast<std::size_t>(rows[p])] = *v;
   }
@@ -490,9 +510,9 @@ void FillSequence(ImportList& list, std::int64_t start, std::span<const int> ord
   std::vector<std::int64_t> ids(list.rows.size());
   for (std::size_t p = 0; p < rows.size(); ++p) {
     const ImportRow& row = list.rows[static_cast<std::size_t>(rows[p])];
-    const std::string cell = row.cells.empty() ? std::string() : row.cells[0];
+    const std::string& cell = list.Text(row, 0);
     const auto v = ParseSheetInteger(cell);
-    if (!v) throw ExchangeError(RowName(p, row) + "的编号“" + cell + "”不是整数，没有填充任何编号。");
+    if (!v) throw ExchangeError(RowName(list, p, row) + "的编号“" + cell + "”不是整数，没有填充任何编号。");
     ids[static_cast<std::size_t>(rows[p])] = start + *v;
   }
   for (int r : rows) list.rows[static_cast<std::size_t>(r)].target = std::to_string(ids[static_cast<std::size_t>(r)]);
@@ -505,7 +525,7 @@ void FillSelected(ImportList& list, std::span<const int> selectedInListOrder, st
 }
 
 void SameAsListIds(ImportList& list) {
-  for (ImportRow& row : list.rows) row.target = row.cells.empty() ? std::string() : row.cells[0];
+  for (ImportRow& row : list.rows) row.target = list.Text(row, 0);
 }
 
 bool SameAsIdColumn(ImportList& list) {
@@ -513,7 +533,7 @@ bool SameAsIdColumn(ImportList& list) {
   std::size_t k = 0;
   while (k < list.captions.size() && list.captions[k] != kIdCaption && list.captions[k] != traditional) ++k;
   if (k == list.captions.size()) return false;
-  for (ImportRow& row : list.rows) row.target = k < row.cells.size() ? row.cells[k] : std::string();
+  for (ImportRow& row : list.rows) row.target = list.Text(row, k);
   return true;
 }
 

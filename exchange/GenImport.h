@@ -7,6 +7,7 @@
 // Rows are processed "in list order": callers that show the rows sorted pass
 // the row indices in the order shown; an empty order means load order.
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,9 +22,16 @@
 namespace corvane {
 
 struct ImportRow {
-  std::string target;              ///< the target general id as text; empty when none is set
+  struct Cell {
+    std::uint32_t col;   ///< sheet column
+    std::uint32_t text;  ///< index into ImportList::texts
+  };
+  std::string target;  ///< the target general id as text; empty when none is set
   bool ticked = false;
-  std::vector<std::string> cells;  ///< the sheet row's texts, sheet column 0 first
+  /// The row's cells that hold a text, by ascending sheet column; every other
+  /// cell is empty. A row costs what its cells hold, however far its last
+  /// column stands.
+  std::vector<Cell> cells;
 };
 
 /// The row list. List column 0 is the target ("剧本武将编号"); list column
@@ -31,6 +39,16 @@ struct ImportRow {
 struct ImportList {
   std::vector<std::string> captions;  ///< the sheet's row 0
   std::vector<ImportRow> rows;
+  /// The cells' texts, a text shown by many cells stored once.
+  std::vector<std::string> texts;
+
+  /// The text of sheet column `col` in `row`, empty when the cell holds none.
+  [[nodiscard]] const std::string& Text(const ImportRow& row, std::size_t col) const;
+  /// Puts `text` into sheet column `col` of `row`.
+  void SetText(ImportRow& row, std::size_t col, std::string text);
+  /// The texts of sheet columns 0 .. captions.size() - 1 of `row`, for a list
+  /// that shows every column.
+  [[nodiscard]] std::vector<std::string> Texts(const ImportRow& row) const;
 };
 
 inline constexpr const char* kTargetCaption = "剧本武将编号";
@@ -39,8 +57,9 @@ inline constexpr const char* kIdCaption = "编号";
 
 /// The row list of a sheet: one row per sheet row 1 .. whose first cell is not
 /// empty, all unticked and without target. nullopt when the sheet's last row
-/// or last column index is 0 (no data rows, or a single column).
-[[nodiscard]] std::optional<ImportList> SheetToImportList(const SheetTexts& sheet);
+/// or last column index is 0 (no data rows, or a single column). The sheet's
+/// pool of texts becomes the list's (moved from a sheet passed as a temporary).
+[[nodiscard]] std::optional<ImportList> SheetToImportList(SheetTexts sheet);
 
 /// Which of the 107 import options (GeneralImportFields(), in that order) are ticked.
 struct ImportOptions {

@@ -666,26 +666,58 @@ struct GObjectUnref {
 };
 
 // libgsf reports some damage through GLib's log (criticals from its
-// assertions) besides its return values; they go to this flag instead of
-// standard error, and the file counts as damaged.
+// assertions, warnings of its own in GLib's default domain, such as a stream
+// with too few blocks) besides its return values; while a workbook is read
+// they go to this flag instead of standard error, and the file counts as
+// damaged. The default domain's messages at other times go on as before.
+thread_local bool gsfReading = false;
 thread_local bool gsfComplained = false;
 
 void InitGsfLog() {
   static std::once_flag once;
   std::call_once(once, [] {
-    for (const char* domain : {"libgsf", "libgsf:msole"})
+    for (const char* domain : {"libgsf", "libgsf:msole", static_cast<const char*>(nullptr)})
       g_log_set_handler(
           domain, static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
-          [](const gchar*, GLogLevelFlags level, const gchar*, gpointer) {
+          [](const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer data) {
+            if (!gsfReading && domain == nullptr) return g_log_default_handler(domain, level, message, data);
             if (level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) gsfComplained = true;
           },
           nullptr);
   });
 }
 
+// Marks the reading of a workbook for the log handler above.
+class GsfReading {
+ public:
+  GsfReading() { gsfReading = true; }
+  ~GsfReading() { gsfReading = false; }
+  GsfReading(const GsfReading&) = delete;
+  GsfReading& operator=(const GsfReading&) = delete;
+};
+
+// The compound file's root entry, the first of its directory, is the root
+// storage with no siblings. libgsf reads every entry the root's sibling links
+// reach and keeps none of them, so a file that breaks the rule would cost
+// memory on each attempt; it is damaged, and refused before libgsf reads it.
+bool RootEntryIsSound(ByteView file) {
+  constexpr std::size_t kHeader = 512, kEntry = 128;
+  if (file.size() < kHeader) return false;
+  const unsigned shift = Le16(file, 0x1E);
+  if (shift != 9 && shift != 12) return false;  // sectors of 512 or 4,096 bytes
+  const std::uint64_t at = (std::uint64_t{Le32(file, 0x30)} + 1) << shift;
+  if (at > file.size() || file.size() - at < kEntry) return false;
+  const ByteView root = file.subspan(static_cast<std::size_t>(at), kEntry);
+  constexpr std::uint8_t kRootStorage = 5;
+  constexpr std::uint32_t kNoStream = 0xFFFFFFFF;
+  return root[0x42] == kRootStorage && Le32(root, 0x44) == kNoStream && Le32(root, 0x48) == kNoStream;
+}
+
 std::optional<Bytes> ReadWorkbookStream(const Bytes& file) {
+  if (!RootEntryIsSound(file)) return std::nullopt;
   InitGsf();
   InitGsfLog();
+  const GsfReading reading;
   gsfComplained = false;
   const std::unique_ptr<GsfInput, GObjectUnref> input(
       gsf_input_memory_new(file.data(), static_cast<gsf_off_t>(file.size()), FALSE));

@@ -16,6 +16,7 @@
 #include "core/Errors.h"
 #include "core/FileIo.h"
 #include "exchange/ExchangeError.h"
+#include "exchange/NarrowFileName.h"
 #include "core/CodePage.h"
 
 namespace corvane {
@@ -35,7 +36,7 @@ Bytes BuildXlsxFile(const Worksheet& sheet) {
     throw ExchangeError(std::string("无法生成Excel工作簿：") + e.what());
   }
   const std::filesystem::path tmp = *scratch / "workbook.xlsx";
-  lxw_workbook* wb = workbook_new(tmp.string().c_str());
+  lxw_workbook* wb = workbook_new(NarrowFileName(scratch->path(), "workbook.xlsx").c_str());
   if (!wb) throw ExchangeError("无法生成Excel工作簿。");
   lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
   lxw_error err = ws ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;

@@ -7,7 +7,9 @@
 # source packages into a prefix outside the clone (CORVANE_WIN_PREFIX, by
 # default ~/.cache/corvane-windows) and reused while present:
 #   ICU (common and i18n, static, with the prebuilt data archive of its
-#   source as the data library), pugixml, GoogleTest (from /usr/src).
+#   source as the data library), pugixml, minizip and libxlsxwriter (for
+#   .xlsx), GoogleTest (from /usr/src).
+# Each library is rebuilt only when its own library file is missing.
 # Needs root for apt-get (the source entries for the Debian archive the
 # machine already uses are added next to its own).
 set -euo pipefail
@@ -21,9 +23,10 @@ export DEBIAN_FRONTEND=noninteractive
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
-# Compilers, zlib for mingw, Wine for the tests, dpkg-source for the sources.
+# Compilers, zlib for mingw, Wine for the tests, dpkg-source for the sources,
+# zip and unzip for the .xlsx checks of scripts/test-windows.sh.
 need=()
-for p in g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 wine dpkg-dev googletest cmake ninja-build; do
+for p in g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 wine dpkg-dev googletest cmake ninja-build zip unzip; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -104,6 +107,49 @@ build_pugixml() {
   rm -rf "$prefix/work-pugixml"
 }
 
+# Compiles the C files of a source tree into one static library of the
+# prefix: the libraries below ship autotools or CMake scripts that look for
+# their dependencies the native way, while their sources need nothing but the
+# compiler.
+build_c_library() {
+  local name=$1 tree=$2; shift 2
+  local work="$prefix/work-$name" defines=() files=() obj
+  rm -rf "$work" && mkdir -p "$work"
+  while [ $# -gt 0 ]; do
+    case $1 in -D* | -I*) defines+=("$1") ;; *) files+=("$1") ;; esac
+    shift
+  done
+  for f in "${files[@]}"; do
+    obj="$work/$(echo "$f" | tr / _).o"
+    $host-gcc-posix -O2 -w "${defines[@]}" -c "$tree/$f" -o "$obj"
+  done
+  rm -f "$prefix/lib/lib$name.a"
+  $host-ar rcs "$prefix/lib/lib$name.a" "$work"/*.o
+  rm -rf "$work"
+}
+
+# minizip: the zip and unzip halves over the C library's files (the .xlsx
+# reader reads from memory through its own file functions).
+build_minizip() {
+  [ -f "$prefix/lib/libminizip.a" ] && return
+  local tree
+  tree=$(fetch_source minizip)
+  mkdir -p "$prefix/include/minizip"
+  cp "$tree"/ioapi.h "$tree"/zip.h "$tree"/unzip.h "$tree"/crypt.h "$prefix/include/minizip/"
+  build_c_library minizip "$tree" ioapi.c zip.c unzip.c
+}
+
+# libxlsxwriter over that minizip, with its own temporary-file and MD5 code
+# (its CMake script wants zlib.h beside minizip's headers to read a version).
+build_xlsxwriter() {
+  [ -f "$prefix/lib/libxlsxwriter.a" ] && return
+  local tree
+  tree=$(fetch_source libxlsxwriter)
+  cp -r "$tree"/include/xlsxwriter.h "$tree"/include/xlsxwriter "$prefix/include/"
+  build_c_library xlsxwriter "$tree" -DUSE_SYSTEM_MINIZIP -I"$tree/include" -I"$prefix/include" \
+    $(cd "$tree" && ls src/*.c) third_party/tmpfileplus/tmpfileplus.c third_party/md5/md5.c
+}
+
 build_googletest() {
   [ -f "$prefix/lib/libgtest_main.a" ] && return
   cmake -S /usr/src/googletest -B "$prefix/work-googletest" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -117,10 +163,12 @@ build_googletest() {
 echo "Windows libraries in $prefix"
 build_icu
 build_pugixml
+build_minizip
+build_xlsxwriter
 build_googletest
 
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCORVANE_WIN_PREFIX="$prefix" \
-  -DZLIB_USE_STATIC_LIBS=ON -DCORVANE_GUI=OFF -DCORVANE_SPREADSHEETS=OFF -DCORVANE_BUILD_BENCH=OFF -DCORVANE_ICU_STATIC=ON \
+  -DZLIB_USE_STATIC_LIBS=ON -DCORVANE_GUI=OFF -DCORVANE_XLS=OFF -DCORVANE_BUILD_BENCH=OFF -DCORVANE_ICU_STATIC=ON \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh" >/dev/null
 cmake --build "$dir" -j "$jobs"

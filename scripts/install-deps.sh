@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-wqy-microhei
   libgsf-1-dev libxlsxwriter-dev libminizip-dev
-  libreoffice-calc-nogui
+  libreoffice-calc-nogui zip
 )
 
 missing=()

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Windows side with mingw-w64 (scripts/build-windows.sh) and runs
 # its tests under Wine in a fresh Wine prefix: the GoogleTest programs of the
-# libraries and the corvane-cli end-to-end test, on the system code page 936.
+# libraries and the corvane-cli end-to-end tests, on the system code page 936;
+# then .xlsx export and import through corvane-cli.exe, checked against
+# literal bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${CORVANE_WIN_BUILD_DIR:-build-windows}
@@ -38,3 +40,36 @@ for case in "zh_CN.UTF-8:岚川演示剧本" "zh_TW.UTF-8:嵐川演示劇本"; d
   fi
 done
 echo "system code page: 936 and 950 ok"
+
+# .xlsx through corvane-cli.exe, into a folder with a Chinese name. The
+# scenario's export: one sheet of 851 rows (the caption row and 850 generals)
+# and 109 columns, A1:DE851, 编号 the first caption. Imported back by 编号,
+# then exported and imported once more, the second round changes nothing; the
+# first round gives the same bytes as the Linux program's where one is built
+# (build/cli/corvane-cli, or CORVANE_NATIVE_CLI). A sheet made here with 编号
+# in its second column changes exactly general 5's 统率 (byte 113 of the
+# general at 17760 + 5 x 152) to 77.
+. tests/cli/xlsx_sheet.sh
+win_fail() { echo "FAIL: $*" >&2; exit 1; }
+books="$demo/岚川 表格"
+mkdir -p "$books"
+scen="$demo/演示/Scen001.lq7"
+scripts/wine-run.sh "$cli" export "$scen" "$books/武将.xlsx" >/dev/null
+grep -q '<dimension ref="A1:DE851"/>' <(unzip -p "$books/武将.xlsx" xl/worksheets/sheet1.xml) ||
+  win_fail ".xlsx export: not a sheet of A1:DE851"
+grep -q '<si><t>编号</t></si>' <(unzip -p "$books/武将.xlsx" xl/sharedStrings.xml) || win_fail ".xlsx export: no 编号 caption"
+scripts/wine-run.sh "$cli" import "$scen" "$books/武将.xlsx" "$books/1.lq7" --ids same >/dev/null
+scripts/wine-run.sh "$cli" export "$books/1.lq7" "$books/1.xlsx" >/dev/null
+scripts/wine-run.sh "$cli" import "$books/1.lq7" "$books/1.xlsx" "$books/2.lq7" --ids same >/dev/null
+cmp -s "$books/1.lq7" "$books/2.lq7" || win_fail ".xlsx: the second round of export and import changed the scenario"
+native=${CORVANE_NATIVE_CLI:-build/cli/corvane-cli}
+if [ -x "$native" ]; then
+  "$native" import "$scen" "$books/武将.xlsx" "$books/native.lq7" --ids same >/dev/null
+  cmp "$books/1.lq7" "$books/native.lq7" || win_fail ".xlsx import: Windows and Linux programs differ"
+fi
+xlsx_sheet "$demo/second.xlsx" '统率|编号' '77|5' || win_fail "zip"
+scripts/wine-run.sh "$cli" import "$scen" "$demo/second.xlsx" "$demo/second.lq7" --ids same >/dev/null
+# (cmp exits 1 for files that differ.)
+changed=$(cmp -l "$scen" "$demo/second.lq7" | while read -r at _ to; do echo "$((at - 1)) $((8#$to))"; done || true)
+[ "$changed" = "18633 77" ] || win_fail ".xlsx import changed: $changed"
+echo ".xlsx export and import under Wine ok"

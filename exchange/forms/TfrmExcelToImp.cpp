@@ -48,8 +48,9 @@ QSpinBox* IdEdit(const char* name, QWidget* parent) {
 
 // A row of the list: the target, the sheet's cells, and the row's index in
 // the import list as a hidden value that follows the row through sorts.
-ListRow RowOf(const ImportRow& row, std::size_t index) {
-  ListRow r{row.target, row.cells};
+ListRow RowOf(const ImportList& list, std::size_t index) {
+  const ImportRow& row = list.rows[index];
+  ListRow r{row.target, list.Texts(row)};
   r.subItems.push_back(std::to_string(index));
   return r;
 }
@@ -181,7 +182,7 @@ void TfrmExcelToImp::LoadFile(const QString& file) {
   t.columns.push_back({kTargetCaption, kColNumber});
   for (const std::string& c : list_.captions) t.columns.push_back({c, kColText});
   t.rows.reserve(list_.rows.size());
-  for (std::size_t i = 0; i < list_.rows.size(); ++i) t.rows.push_back(RowOf(list_.rows[i], i));
+  for (std::size_t i = 0; i < list_.rows.size(); ++i) t.rows.push_back(RowOf(list_, i));
   lvGen_->setTable(std::move(t));
   chkAll_->setChecked(false);
   setWindowTitle(QStringLiteral("导入Excel表格数据--") + QString::number(timer.elapsed() / 1000.0) +
@@ -208,7 +209,7 @@ void TfrmExcelToImp::PushTargets() {
   for (std::size_t p = 0; p < order.size(); ++p) {
     const auto i = static_cast<std::size_t>(order[p]);
     if (lvGen_->listModel()->row(static_cast<int>(p)).caption != list_.rows[i].target)
-      lvGen_->setRow(static_cast<int>(p), RowOf(list_.rows[i], i));
+      lvGen_->setRow(static_cast<int>(p), RowOf(list_, i));
   }
 }
 

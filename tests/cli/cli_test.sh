@@ -173,11 +173,15 @@ fi
 grep -q '<Address>0079C2B0</Address>' "$dir/p.morvcm" || fail "package address"
 if "$cli" --ini "$ini" package "$exe" "$dir/q.morvcm" --tables bogus 2>/dev/null; then fail "unknown table"; fi
 
-if [ -z "${CORVANE_NO_SPREADSHEETS:-}" ]; then
-  # Spreadsheets: export each kind to .xls and .xlsx, import back by 编号; a
+# The workbook formats of this build (the Windows build made on Linux has no .xls).
+formats=()
+[ -z "${CORVANE_NO_XLS:-}" ] && formats+=(xls)
+[ -z "${CORVANE_NO_XLSX:-}" ] && formats+=(xlsx)
+if [ ${#formats[@]} -gt 0 ]; then
+  # Spreadsheets: export each kind to each format, import back by 编号; a
   # second round changes nothing more.
   for f in Scen001 Save002 MakeData; do
-    for ext in xls xlsx; do
+    for ext in "${formats[@]}"; do
       "$cli" --ini "$ini" export "$dir/d/$f.lq7" "$dir/$f.$ext" >/dev/null || fail "export $f.$ext"
       out=$("$cli" --ini "$ini" import "$dir/d/$f.lq7" "$dir/$f.$ext" "$dir/$f-1.lq7" --ids same) || fail "import $f.$ext"
       grep -q '^导入完成！' <<<"$out" || fail "import $f.$ext: no completion message"
@@ -186,21 +190,26 @@ if [ -z "${CORVANE_NO_SPREADSHEETS:-}" ]; then
       cmp -s "$dir/$f-1.lq7" "$dir/$f-2.lq7" || fail "second round of $f.$ext changed the file"
     done
   done
-  "$cli" --ini "$ini" import "$dir/d/MakeData.lq7" "$dir/MakeData.xls" "$dir/md.lq7" --fields 统率,武力 --ids start=0 >/dev/null ||
+  ext=${formats[0]}
+  "$cli" --ini "$ini" import "$dir/d/MakeData.lq7" "$dir/MakeData.$ext" "$dir/md.lq7" --fields 统率,武力 --ids start=0 >/dev/null ||
     fail "import chosen fields"
-  if "$cli" --ini "$ini" import "$dir/d/Scen001.lq7" "$dir/MakeData.xls" "$dir/x.lq7" --fields 统率,不存在 2>/dev/null; then
+  if "$cli" --ini "$ini" import "$dir/d/Scen001.lq7" "$dir/MakeData.$ext" "$dir/x.lq7" --fields 统率,不存在 2>/dev/null; then
     fail "unknown import option"; fi
-  printf 'not a workbook' >"$dir/text.xls"
-  err=$("$cli" --ini "$ini" import "$dir/d/Scen001.lq7" "$dir/text.xls" "$dir/x.lq7" 2>&1 >/dev/null) && fail "text file imported"
-  [ -n "$err" ] || fail "text file import without a message"
-  [ -e "$dir/x.lq7" ] && fail "failed import left output"
-  if "$cli" --ini "$ini" export "$dir/d/Scenario.lq7" "$dir/g.xls" 2>/dev/null; then fail "global scenario exported"; fi
-else
-  # A build without the spreadsheet libraries refuses with a message and writes nothing.
-  err=$("$cli" --ini "$ini" export "$dir/d/Scen001.lq7" "$dir/s.xlsx" 2>&1 >/dev/null) && fail "export without spreadsheet libraries"
-  grep -q 'Excel' <<<"$err" || fail "export without spreadsheet libraries: no message"
-  [ -e "$dir/s.xlsx" ] && fail "refused export left a file"
+  for bad in text.xls text.xlsx; do
+    printf 'not a workbook' >"$dir/$bad"
+    err=$("$cli" --ini "$ini" import "$dir/d/Scen001.lq7" "$dir/$bad" "$dir/x.lq7" 2>&1 >/dev/null) && fail "$bad imported"
+    [ -n "$err" ] || fail "$bad import without a message"
+    [ -e "$dir/x.lq7" ] && fail "failed import of $bad left output"
+  done
+  if "$cli" --ini "$ini" export "$dir/d/Scenario.lq7" "$dir/g.$ext" 2>/dev/null; then fail "global scenario exported"; fi
 fi
+# A format built without its libraries is refused with a message, and nothing is written.
+for ext in xls xlsx; do
+  case " ${formats[*]} " in *" $ext "*) continue ;; esac
+  err=$("$cli" --ini "$ini" export "$dir/d/Scen001.lq7" "$dir/s.$ext" 2>&1 >/dev/null) && fail "export of .$ext without its libraries"
+  grep -q 'Excel' <<<"$err" || fail "export of .$ext without its libraries: no message"
+  [ -e "$dir/s.$ext" ] && fail "refused export left s.$ext"
+done
 
 echo "cli ok"
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "core/GeneralFunctions.h"
 #include "exchange/ExchangeError.h"
@@ -30,8 +31,8 @@ ImportList OneRow(const std::vector<std::string>& captions, const std::vector<st
   ImportRow r;
   r.target = target;
   r.ticked = true;
-  r.cells = {"3"};
-  r.cells.insert(r.cells.end(), cells.begin(), cells.end());
+  l.SetText(r, 0, "3");
+  for (std::size_t k = 0; k < cells.size(); ++k) l.SetText(r, k + 1, cells[k]);
   l.rows.push_back(r);
   return l;
 }
@@ -199,7 +200,7 @@ TEST(GenImport, TargetsAreCheckedBeforeAnyRecordIsWritten) {
   EXPECT_EQ(m->Lq7General[5].GovernV, 90);
 
   m->Lq7General[5].GovernV = 1;
-  l.rows[1].cells[1] = "70";
+  l.SetText(l.rows[1], 1, "70");
   EXPECT_THROW((void)ImportGenerals(l, ImportOptions::All(), *m, TestNames()), ExchangeError);
   EXPECT_EQ(m->Lq7General[5].GovernV, 1);  // the later row was not imported either
   l.rows[0].ticked = false;                // unticked rows are checked too
@@ -210,7 +211,7 @@ TEST(GenImport, LaterRowsWinAndListOrderDecides) {
   auto m = BlankModel(0);
   ImportList l = OneRow({"统率"}, {"10"});
   l.rows.push_back(l.rows[0]);
-  l.rows[1].cells[1] = "20";
+  l.SetText(l.rows[1], 1, "20");
   (void)ImportGenerals(l, ImportOptions::All(), *m, TestNames());
   EXPECT_EQ(m->Lq7General[3].GovernV, 20);
   const std::vector<int> reversed{1, 0};
@@ -221,7 +222,11 @@ TEST(GenImport, LaterRowsWinAndListOrderDecides) {
 TEST(GenImport, TargetFilling) {
   ImportList l;
   l.captions = {"编号", "姓名"};
-  for (const char* id : {"0", "1", "149"}) l.rows.push_back({"", false, {id, "x"}});
+  for (const char* id : {"0", "1", "149"}) {
+    ImportRow& r = l.rows.emplace_back();
+    l.SetText(r, 0, id);
+    l.SetText(r, 1, "x");
+  }
   FillSequence(l, 850);
   EXPECT_EQ(l.rows[2].target, "999");
   EXPECT_EQ(l.rows[0].target, "850");
@@ -233,7 +238,7 @@ TEST(GenImport, TargetFilling) {
   EXPECT_EQ(l.rows[2].target, "149");
   ClearTargets(l);
   EXPECT_EQ(l.rows[1].target, "");
-  l.rows[1].cells[0] = "x1";
+  l.SetText(l.rows[1], 0, "x1");
   EXPECT_THROW(FillSequence(l, 0), ExchangeError);
   EXPECT_EQ(l.rows[0].target, "");  // nothing filled
 }
@@ -254,6 +259,39 @@ TEST(GenImport, SheetsWithoutDataOrWithOneColumnGiveNoList) {
   const auto l = SheetToImportList(t);
   ASSERT_TRUE(l);
   EXPECT_EQ(l->rows.size(), 1u);  // a row with an empty first cell is skipped
+}
+
+// A row keeps the cells that hold a text, each a reference into the sheet's
+// one pool, however far its last column stands: 65,535 rows with a cell in A
+// and one in the 256th column are 131,070 cells, not 16.8 million.
+TEST(GenImport, RowsKeepOnlyTheCellsThatHoldATextAndShareTheirTexts) {
+  SheetTexts t;
+  t.SetText(0, 0, "编号");
+  t.SetText(1, 0, "统率");
+  const std::uint32_t far = t.AddText("穀");
+  for (std::size_t r = 1; r < 65536; ++r) {
+    t.SetText(0, r, std::to_string(r - 1));
+    t.Set(255, r, far);
+  }
+  t.Finish();
+  const auto l = SheetToImportList(std::move(t));
+  ASSERT_TRUE(l);
+  ASSERT_EQ(l->rows.size(), 65535u);
+  ASSERT_EQ(l->captions.size(), 256u);
+  std::size_t cells = 0;
+  for (const ImportRow& r : l->rows) cells += r.cells.size();
+  EXPECT_EQ(cells, 2u * 65535);
+  EXPECT_LT(l->texts.size(), 65535u + 10);  // "穀" once, not once a row
+  const ImportRow& last = l->rows.back();
+  EXPECT_EQ(l->Text(last, 0), "65534");
+  EXPECT_EQ(l->Text(last, 1), "");
+  EXPECT_EQ(l->Text(last, 255), "穀");
+  EXPECT_EQ(l->Text(last, 256), "");
+  const std::vector<std::string> shown = l->Texts(last);
+  ASSERT_EQ(shown.size(), 256u);
+  EXPECT_EQ(shown[0], "65534");
+  EXPECT_EQ(shown[128], "");
+  EXPECT_EQ(shown[255], "穀");
 }
 
 // ---- round trips ----
@@ -303,10 +341,8 @@ void ExpectRoundTrip(std::span<const G> before, std::span<const G> after, const 
 class RoundTrip : public ::testing::TestWithParam<std::pair<std::uint32_t, const char*>> {};
 
 TEST_P(RoundTrip, ExportSameListIdsImportKeepsTheModel) {
-#ifdef CORVANE_NO_SPREADSHEETS
-  GTEST_SKIP() << "built without the spreadsheet libraries";
-#endif
   const auto [kind, ext] = GetParam();
+  if (!WorkbookFormatBuilt(ext)) GTEST_SKIP() << "built without the libraries of ." << ext;
   TempDir dir;
   const NameSources names = TestNames();
   auto m = Demo(kind);
@@ -356,9 +392,7 @@ std::string RoundTripName(const ::testing::TestParamInfo<std::pair<std::uint32_t
 class SkillRoundTrip : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SkillRoundTrip, EverySpecialSkillAndRankIdComesBack) {
-#ifdef CORVANE_NO_SPREADSHEETS
-  GTEST_SKIP() << "built without the spreadsheet libraries";
-#endif
+  if (!WorkbookFormatBuilt(GetParam())) GTEST_SKIP() << "built without the libraries of ." << GetParam();
   TempDir dir;
   const NameSources names = DefaultNameSources(CodePages{950, 936});
   ASSERT_EQ(names.SEffects[100].Name, names.SEffects[114].Name);  // the table repeats a name
@@ -428,7 +462,8 @@ TEST(GenImport, SameIdColumnFollowsTheIdCaption) {
   ImportList l;
   l.captions = {"统率", "编号"};
   ImportRow r;
-  r.cells = {"5", "0"};
+  l.SetText(r, 0, "5");
+  l.SetText(r, 1, "0");
   l.rows.push_back(r);
   ASSERT_TRUE(SameAsIdColumn(l));
   EXPECT_EQ(l.rows[0].target, "0");
@@ -455,9 +490,6 @@ namespace corvane::test {
 namespace {
 
 TEST(GenImportLimits, A65536RowSheetAndA100000CharacterCell) {
-#ifdef CORVANE_NO_SPREADSHEETS
-  GTEST_SKIP() << "built without the spreadsheet libraries";
-#endif
   TempDir dir;
   Worksheet s;
   s.SetText(0, 0, "编号");
@@ -465,12 +497,20 @@ TEST(GenImportLimits, A65536RowSheetAndA100000CharacterCell) {
   for (std::size_t r = 1; r < 65536; ++r) s.SetNumber(0, r, static_cast<double>(r - 1));
   const std::string huge(100000, 'x');
   s.SetText(1, 1, huge);
-  SaveWorkbook(s, dir / "big.xls");  // the cell is cut to the 32,767 characters a BIFF8 string holds
-  EXPECT_THROW(SaveWorkbook(s, dir / "big.xlsx"), ExchangeError);  // the library refuses it
-  EXPECT_FALSE(std::filesystem::exists(dir / "big.xlsx"));
-  s.SetText(1, 1, std::string(32767, 'x'));
-  SaveWorkbook(s, dir / "big.xlsx");
-  for (const char* f : {"big.xls", "big.xlsx"}) {
+  std::vector<const char*> files;
+  if (WorkbookFormatBuilt("xls")) {
+    SaveWorkbook(s, dir / "big.xls");  // the cell is cut to the 32,767 characters a BIFF8 string holds
+    files.push_back("big.xls");
+  }
+  if (WorkbookFormatBuilt("xlsx")) {
+    EXPECT_THROW(SaveWorkbook(s, dir / "big.xlsx"), ExchangeError);  // the library refuses it
+    EXPECT_FALSE(std::filesystem::exists(dir / "big.xlsx"));
+    s.SetText(1, 1, std::string(32767, 'x'));
+    SaveWorkbook(s, dir / "big.xlsx");
+    files.push_back("big.xlsx");
+  }
+  if (files.empty()) GTEST_SKIP() << "built without the spreadsheet libraries";
+  for (const char* f : files) {
     SCOPED_TRACE(f);
     auto list = SheetToImportList(ReadWorkbook(dir / f));
     ASSERT_TRUE(list);
@@ -485,7 +525,7 @@ TEST(GenImportLimits, A65536RowSheetAndA100000CharacterCell) {
     EXPECT_EQ(DecodeGameField(m->Lq7General[0].Name, 3, kCp), "xxxx");
   }
   // Both read the cell cut to 1,024 characters and marked as cut.
-  for (const char* f : {"big.xls", "big.xlsx"}) EXPECT_EQ(ReadWorkbook(dir / f).At(1, 1), std::string(1024, 'x') + "\u2026") << f;
+  for (const char* f : files) EXPECT_EQ(ReadWorkbook(dir / f).At(1, 1), std::string(1024, 'x') + "\u2026") << f;
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
-// Workbook files: the BIFF8 records we write, reading back .xls and .xlsx,
-// and bad files.
+// .xls files: the BIFF8 records we write, reading back what we wrote, the
+// cell records as a spreadsheet program writes them, and damaged files.
 #include <gtest/gtest.h>
-#include <minizip/zip.h>
 
 #include <cstring>
 #include <fstream>
@@ -11,7 +10,6 @@
 #include "exchange/ExchangeError.h"
 #include "exchange/Workbook.h"
 #include "exchange/XlsFile.h"
-#include "exchange/XlsxFile.h"
 #include "tests/exchange/ExchangeFixtures.h"
 
 namespace corvane::test {
@@ -33,18 +31,6 @@ std::vector<Record> Records(const Bytes& s) {
     p += 4 + len;
   }
   return out;
-}
-
-Worksheet SmallSheet() {
-  Worksheet s;
-  s.SetText(0, 0, "编号");
-  s.SetText(1, 0, "姓名");
-  s.SetNumber(0, 1, 0);
-  s.SetText(1, 1, "张飞");
-  s.SetNumber(0, 2, -5);
-  s.SetText(1, 2, "张飞");
-  s.SetNumber(2, 2, 2.5);
-  return s;
 }
 
 TEST(Biff8, RecordsOfASmallSheet) {
@@ -120,105 +106,6 @@ TEST(XlsFile, ReadsBackWhatItWrote) {
   EXPECT_EQ(t.At(4, 3), std::string(1024, 'L') + "\u2026");  // cut to what a field can use, and marked
 }
 
-TEST(XlsxFile, ReadsBackWhatItWrote) {
-  TempDir dir;
-  SaveWorkbook(SmallSheet(), dir / "a.xlsx");
-  const SheetTexts t = ReadWorkbook(dir / "a.xlsx");
-  ASSERT_EQ(t.rowCount, 3u);
-  ASSERT_EQ(t.colCount, 3u);
-  EXPECT_EQ(t.At(1, 0), "姓名");
-  EXPECT_EQ(t.At(1, 2), "张飞");
-  EXPECT_EQ(t.At(0, 2), "-5");
-  EXPECT_EQ(t.At(2, 2), "2.5");
-}
-
-void Zip(const std::filesystem::path& file, const std::vector<std::pair<std::string, std::string>>& parts) {
-  zipFile z = zipOpen64(file.string().c_str(), APPEND_STATUS_CREATE);
-  ASSERT_NE(z, nullptr);
-  for (const auto& [name, text] : parts) {
-    ASSERT_EQ(zipOpenNewFileInZip64(z, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6, 0),
-              ZIP_OK);
-    zipWriteInFileInZip(z, text.data(), static_cast<unsigned>(text.size()));
-    zipCloseFileInZip(z);
-  }
-  zipClose(z, nullptr);
-}
-
-const char* kWorkbookXml =
-    R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="S" sheetId="1" r:id="rId7"/></sheets></workbook>)";
-const char* kRelsXml =
-    R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId7" Type="x" Target="worksheets/first.xml"/></Relationships>)";
-
-TEST(XlsxFile, SharedInlineRichEscapedAndNumbers) {
-  TempDir dir;
-  const std::string sst =
-      R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><t>编号</t></si>)"
-      R"(<si><r><t>张</t></r><r><rPr/><t>飞</t></r><rPh><t>ふ</t></rPh></si><si><t>a_x000D_b</t></si></sst>)";
-  const std::string sheet =
-      R"(<x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:sheetData>)"
-      R"(<x:row r="1"><x:c r="A1" t="s"><x:v>0</x:v></x:c><x:c r="B1" t="inlineStr"><x:is><x:t>姓名</x:t></x:is></x:c></x:row>)"
-      R"(<x:row r="3"><x:c r="A3"><x:v>12</x:v></x:c><x:c r="B3" t="s"><x:v>1</x:v></x:c><x:c r="C3"><x:v>1.0E+2</x:v></x:c>)"
-      R"(<x:c r="D3"><x:f>1/4</x:f><x:v>0.25</x:v></x:c><x:c r="E3" t="s"><x:v>2</x:v></x:c><x:c r="F3" t="b"><x:v>1</x:v></x:c></x:row>)"
-      R"(</x:sheetData></x:worksheet>)";
-  Zip(dir / "h.xlsx", {{"xl/workbook.xml", kWorkbookXml},
-                       {"xl/_rels/workbook.xml.rels", kRelsXml},
-                       {"xl/sharedStrings.xml", sst},
-                       {"xl/worksheets/first.xml", sheet}});
-  const SheetTexts t = ReadWorkbook(dir / "h.xlsx");
-  ASSERT_EQ(t.rowCount, 3u);
-  ASSERT_EQ(t.colCount, 6u);
-  EXPECT_EQ(t.At(0, 0), "编号");
-  EXPECT_EQ(t.At(1, 0), "姓名");
-  EXPECT_EQ(t.At(0, 1), "");
-  EXPECT_EQ(t.At(0, 2), "12");
-  EXPECT_EQ(t.At(1, 2), "张飞");
-  EXPECT_EQ(t.At(2, 2), "100");
-  EXPECT_EQ(t.At(3, 2), "0.25");
-  EXPECT_EQ(t.At(4, 2), "a\rb");
-  EXPECT_EQ(t.At(5, 2), "TRUE");
-}
-
-TEST(WorkbookFile, GeneralNumberTexts) {
-  const std::vector<std::pair<double, const char*>> cases{
-      {0, "0"}, {-0.0, "0"}, {65535, "65535"}, {-5, "-5"}, {2.5, "2.5"}, {0.1, "0.1"}, {1e20, "1E+20"}};
-  for (auto [v, text] : cases) EXPECT_EQ(GeneralNumberText(v), text) << v;
-}
-
-TEST(WorkbookFile, BadFilesGiveAClearError) {
-  TempDir dir;
-  const auto write = [&](const std::string& name, const Bytes& b) {
-    WriteFileSafely(dir / name, b);
-    return dir / name;
-  };
-  SaveWorkbook(SmallSheet(), dir / "good.xls");
-  Bytes xls = ReadFileBytes(dir / "good.xls", 1 << 20);
-  Bytes half(xls.begin(), xls.begin() + static_cast<std::ptrdiff_t>(xls.size() / 2));
-  SaveWorkbook(SmallSheet(), dir / "good.xlsx");
-  Bytes xlsx = ReadFileBytes(dir / "good.xlsx", 1 << 20);
-  Bytes xlsxHalf(xlsx.begin(), xlsx.begin() + static_cast<std::ptrdiff_t>(xlsx.size() / 2));
-  const std::string text = "编号,姓名\n1,甲\n";
-  TempDir& d = dir;
-  Zip(d / "nosheet.xlsx", {{"xl/workbook.xml", kWorkbookXml}, {"xl/_rels/workbook.xml.rels", kRelsXml}});
-  const std::vector<std::filesystem::path> bad{
-      dir / "missing.xls",
-      write("text.xls", Bytes(text.begin(), text.end())),
-      write("empty.xls", {}),
-      write("half.xls", half),
-      write("half.xlsx", xlsxHalf),
-      write("notzip.xlsx", Bytes{'P', 'K', 3, 4, 1, 2, 3}),
-      dir / "nosheet.xlsx",
-      dir.path(),
-  };
-  for (const auto& f : bad) {
-    try {
-      (void)ReadWorkbook(f);
-      ADD_FAILURE() << "read " << f;
-    } catch (const ExchangeError& e) {
-      EXPECT_STRNE(e.what(), "") << f;
-    }
-  }
-}
-
 // A compound file cut anywhere is refused with our message, and nothing of
 // libgsf's own complaints (its assertions log criticals) reaches standard error.
 TEST(XlsFile, ACutFileIsRefusedWithoutLibraryNoise) {
@@ -275,6 +162,59 @@ TEST(XlsFile, ADirectoryEntryWithAnOverlongNameIsRefused) {
       EXPECT_NE(std::string(e.what()).find("文件已损坏或不完整"), std::string::npos) << e.what();
     }
   }
+}
+
+// A Workbook stream whose directory entry (the second, after the root; its
+// size at 0x78) claims more bytes than its sectors hold: refused as damaged,
+// and libgsf's warning about the missing blocks stays off standard error.
+TEST(XlsFile, AStreamLongerThanItsSectorsIsRefusedWithoutLibraryNoise) {
+  TempDir dir;
+  SaveWorkbook(SmallSheet(), dir / "good.xls");
+  Bytes file = ReadFileBytes(dir / "good.xls", 1 << 20);
+  const std::size_t entry = (std::size_t{file[0x30]} | std::size_t{file[0x31]} << 8) * 512 + 512 + 128;
+  ASSERT_EQ(file[entry], 'W');
+  file[entry + 0x7A] = 0x10;  // a million bytes more
+  WriteFileSafely(dir / "long.xls", file);
+  ::testing::internal::CaptureStderr();
+  try {
+    (void)ReadXlsFile(dir / "long.xls");
+    ADD_FAILURE() << "read a stream longer than its sectors";
+  } catch (const ExchangeError& e) {
+    EXPECT_NE(std::string(e.what()).find("文件已损坏或不完整"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+// The first entry of the compound file's directory is the root storage
+// (type 5) with no sibling (0xFFFFFFFF at 0x44 and 0x48 of the entry): a
+// file whose first entry is a stream, or whose root has a sibling, is
+// refused as damaged. The directory starts in the sector whose number the
+// header holds at 0x30; 512-byte sectors, after the 512-byte header.
+TEST(XlsFile, ARootEntryThatIsNotTheRootStorageAloneIsRefused) {
+  TempDir dir;
+  SaveWorkbook(SmallSheet(), dir / "good.xls");
+  const Bytes good = ReadFileBytes(dir / "good.xls", 1 << 20);
+  ASSERT_EQ(good[0x1E], 9);
+  const std::size_t root = (std::size_t{good[0x30]} | std::size_t{good[0x31]} << 8) * 512 + 512;
+  ASSERT_EQ(good[root + 0x42], 5);
+  const std::vector<std::pair<std::size_t, std::uint8_t>> damage{
+      {0x42, 2},  // a stream
+      {0x44, 1},  // a left sibling
+      {0x48, 1},  // a right sibling
+  };
+  for (const auto& [at, value] : damage) {
+    Bytes file = good;
+    file[root + at] = value;
+    if (at != 0x42) file[root + at + 1] = file[root + at + 2] = file[root + at + 3] = 0;
+    WriteFileSafely(dir / "root.xls", file);
+    try {
+      (void)ReadXlsFile(dir / "root.xls");
+      ADD_FAILURE() << "read a root entry changed at " << at;
+    } catch (const ExchangeError& e) {
+      EXPECT_NE(std::string(e.what()).find("文件已损坏或不完整"), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(ReadXlsFile(dir / "good.xls").At(1, 0), "姓名");
 }
 
 // ---- workbooks built byte by byte: BIFF8 records in a compound file of
