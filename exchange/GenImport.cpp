@@ -286,6 +286,7 @@ class Importer {
           i < kNoSpecialSkill && i < names_.SEffects.size() ? names_.SEffects[i].Name : std::string();
       return shown == text || (!text.empty() && shown == ToSimplified(text));
     }
+    if (ShowsStoredWithoutName(f, text, i)) return true;
     if (IsBlank(text)) return false;
     switch (f.kind) {
       case GenFieldKind::kTable:
@@ -303,6 +304,39 @@ class Importer {
       default:
         return false;
     }
+  }
+
+  // What the export writes for a stored value that has no name: a bare
+  // number for a code outside its table, an empty cell for a reference to no
+  // general or corps (255 and 65535 stand for none). Such a cell left as it
+  // was keeps the stored value as well: a byte like 舌战话题 that also holds
+  // the special skill's high bits would otherwise come back as 255.
+  [[nodiscard]] bool ShowsStoredWithoutName(const GenField& f, const std::string& text, std::size_t i) const {
+    const auto bare = [&] { return text == std::to_string(i); };
+    switch (f.kind) {
+      case GenFieldKind::kTable:
+        return i >= f.table.size() && bare();
+      case GenFieldKind::kAptitude:
+        return i >= kArmLvCount && bare();
+      case GenFieldKind::kCity:
+        if (i < names_.CityNames.size()) return false;
+        return i == 255 || i == 65535 ? IsBlank(text) : bare();
+      case GenFieldKind::kGeneral:
+        return IsBlank(text) && GeneralShownBlank(i);
+      case GenFieldKind::kCorps:
+        if (target_.corpsLeaders.empty()) return bare();  // the new-general file shows the number
+        if (!IsBlank(text)) return false;
+        if (i >= target_.corpsLeaders.size() || i >= kCorpsCount) return true;
+        return GeneralShownBlank(target_.corpsLeaders[i]);
+      default:
+        return false;
+    }
+  }
+
+  // A general the export names with an empty cell: none, or past the last.
+  [[nodiscard]] bool GeneralShownBlank(std::size_t id) const {
+    return id >= fullNames_.size() || id > static_cast<std::size_t>(std::max(target_.lastIndex, 0)) ||
+           fullNames_[id].empty();
   }
 
   [[nodiscard]] bool ShowsGeneral(const std::string& text, std::size_t id) const {

@@ -15,12 +15,6 @@
 namespace corvane::test {
 namespace {
 
-// A 16-bit field of a packed record, read byte-wise (it may be misaligned).
-std::uint16_t ReadU16(const std::uint8_t* at) {
-  std::uint16_t v = 0;
-  std::memcpy(&v, at, sizeof v);
-  return v;
-}
 
 // A list with one row for target `target`, the sheet made of `captions` and `cells`.
 ImportList OneRow(const std::vector<std::string>& captions, const std::vector<std::string>& cells,
@@ -298,8 +292,10 @@ TEST(GenImport, RowsKeepOnlyTheCellsThatHoldATextAndShareTheirTexts) {
 
 std::unique_ptr<DataModel> Demo(std::uint32_t kind) { return demo::MakeDemoModel(kind); }
 
+// Every cell comes back as the value it showed: names, numbers, and the bare
+// numbers and empty cells of codes without a name.
 template <class G>
-void ExpectRoundTrip(std::span<const G> before, std::span<const G> after, const NameSources& names) {
+void ExpectRoundTrip(std::span<const G> before, std::span<const G> after) {
   int changed = 0;
   for (std::size_t i = 0; i < before.size(); ++i) {
     const auto* a = reinterpret_cast<const std::uint8_t*>(&before[i]);
@@ -311,28 +307,7 @@ void ExpectRoundTrip(std::span<const G> before, std::span<const G> after, const 
       ++changed;
       std::uint32_t v = 0;
       std::memcpy(&v, b + f.offset, f.width);
-      // Only coded values come back as the empty value: numbers and names never change.
-      const bool coded = f.kind == GenFieldKind::kTable || f.kind == GenFieldKind::kAptitude ||
-                         f.kind == GenFieldKind::kGeneral || f.kind == GenFieldKind::kCity ||
-                         f.kind == GenFieldKind::kCorps;
-      const bool empty = coded && v == (f.width == 1 ? 255u : 65535u);
-      const bool sameName = f.kind == GenFieldKind::kGeneral && v < before.size() &&
-                            GeneralFullName(before[v], names.cp) ==
-                                GeneralFullName(before[ReadU16(a + f.offset)], names.cp);
-      const bool debateByte = std::string_view(f.caption) == "舌战话题" && (v & 0xF3) == 0xF3 &&
-                              ReadSpecialSkillId(after[i].SEffect, after[i].b2) ==
-                                  ReadSpecialSkillId(before[i].SEffect, before[i].b2);
-      // Skills that share a name come back as the lowest id; one without a name as none.
-      const auto skillName = [&](unsigned id) { return id < 1023 ? names.SEffects[id].Name : std::string(); };
-      const unsigned oldSkill = f.kind == GenFieldKind::kSkill ? SpecialSkillOf(before[i]) : v;
-      const unsigned newSkill = f.kind == GenFieldKind::kSkill ? SpecialSkillOf(after[i]) : v;
-      std::uint16_t oldWord = 0;
-      std::memcpy(&oldWord, a + f.offset, f.width == 2 ? 2 : 1);
-      const bool skillNone = (f.kind == GenFieldKind::kSkill || f.kind == GenFieldKind::kRankSkill) &&
-                             skillName(f.kind == GenFieldKind::kSkill ? oldSkill : oldWord) ==
-                                 skillName(newSkill);
-      EXPECT_TRUE(empty || sameName || debateByte || skillNone)
-          << "general " << i << " " << f.caption << " became " << v;
+      ADD_FAILURE() << "general " << i << " " << f.caption << " became " << v;
     }
   }
   ::testing::Test::RecordProperty("changed_fields", changed);
@@ -359,15 +334,15 @@ TEST_P(RoundTrip, ExportSameListIdsImportKeepsTheModel) {
   switch (m->SecMode) {
     case kModeScenario:
       EXPECT_EQ(r.imported, 850);
-      ExpectRoundTrip<TLq7General>(before->Lq7General, m->Lq7General, names);
+      ExpectRoundTrip<TLq7General>(before->Lq7General, m->Lq7General);
       break;
     case kModeSave:
       EXPECT_EQ(r.imported, 1000);
-      ExpectRoundTrip<TLq7GeneralSave>(before->Lq7GeneralSave, m->Lq7GeneralSave, names);
+      ExpectRoundTrip<TLq7GeneralSave>(before->Lq7GeneralSave, m->Lq7GeneralSave);
       break;
     default:
       EXPECT_EQ(r.imported, 150);
-      ExpectRoundTrip<TLq7E_General>(before->Lq7E_GeneralArr, m->Lq7E_GeneralArr, names);
+      ExpectRoundTrip<TLq7E_General>(before->Lq7E_GeneralArr, m->Lq7E_GeneralArr);
   }
   // A second round changes nothing more.
   const auto once = std::make_unique<DataModel>(*m);
@@ -421,9 +396,8 @@ TEST_P(SkillRoundTrip, EverySpecialSkillAndRankIdComesBack) {
   for (std::size_t i = 0; i < m->Lq7General.size(); ++i) {
     const TLq7General& a = m->Lq7General[i];
     const TLq7General& b = after->Lq7General[i];
-    // (b2's other bits are 舌战话题's, whose byte shows as a number when
-    // the skill's high bits are set, and comes back by that column's rule.)
     EXPECT_EQ(SpecialSkillOf(b), slotOf(i, 0)) << "general " << i;
+    EXPECT_EQ(b.b2, a.b2) << "general " << i << ": 舌战话题 shown as its number comes back whole";
     const std::array<std::uint16_t, 6> x{a.lpGJ1, a.lpGJ2, a.lpGJ3, a.lpGJ4, a.lpGJ5, a.lpGJ6};
     const std::array<std::uint16_t, 6> y{b.lpGJ1, b.lpGJ2, b.lpGJ3, b.lpGJ4, b.lpGJ5, b.lpGJ6};
     wrong += x != y;
