@@ -17,7 +17,8 @@ namespace corvane {
   X(mniSave) X(mniSaveAs) X(mniGenSet) X(mniExit) X(mniUndo) X(mniRedo) X(mniReLoad) X(mniSecYear) X(mniPowerMerge)              \
   X(mniShowGenRep) X(mniN16) X(mniMORV) X(mniScenario) X(mniSetItemGen) X(mniFace) X(mniGameTitle) X(mniSavePath) \
   X(mniExePath) X(mniExeImp) X(mniCustonCode) X(mniBackCode) X(mniN8) X(mniUpdate) X(mniCityCalc) X(mniN21)        \
-  X(mniN19) X(mniN20) X(mniCalcCityMove) X(mniCode) X(mniSelAll) X(mniReSelAll) X(mniCopyC) X(mniShowGen)
+  X(mniN19) X(mniN20) X(mniCalcCityMove) X(mniCode) X(mniSelAll) X(mniReSelAll) X(mniCopyC) X(mniShowGen) \
+  X(mniTextExport) X(mniTextImport)
 
 #define CORVANE_LIST_IDS(X)                                                                                       \
   X(lvGen) X(lvItems) X(lvSecSel) X(lvBuilding) X(lvScenario) X(lvText) X(lvCityNear) X(lvCityDistance)           \

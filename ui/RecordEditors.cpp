@@ -63,11 +63,11 @@ bool EditGenerals(ListView& list, TfrmMain& main, AppContext& app, Prompt& promp
   if (dialog.exec() != QDialog::Accepted) return false;
   const DataModel& m = *app.model;
   const auto all = [&] { return ListByName("generals", m, app.names).value(); };
-  // 势力 (column 3) to 死亡年 (column 37); 编号, 姓名 and 字 stay.
+  // 姓名 (column 1) to 死亡年 (column 37): the editor also changes names.
   RefreshRows(list, context,
               RowsOf(
                   context.SelRowList.size(), [&](int i) { return GeneralRow(m, app.names, mode, i); }, all),
-              3, 37, true);
+              1, 37, true);
   return true;
 }
 
@@ -78,11 +78,11 @@ bool EditItems(ListView& list, TfrmMain& main, AppContext& app, const EditorCont
   if (dialog.exec() != QDialog::Accepted) return false;
   const DataModel& m = *app.model;
   const auto all = [&] { return ListByName("items", m, app.names).value(); };
-  // CG (column 7) to lp32 (column 16).
+  // 名称 (column 1) to lp32 (column 16): the name as well as CG to lp32.
   RefreshRows(list, context,
               RowsOf(
                   context.SelRowList.size(), [&](int i) { return ItemRow(m, app.names, mode, i); }, all),
-              7, 16);
+              1, 16);
   return true;
 }
 
