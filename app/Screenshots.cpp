@@ -258,8 +258,20 @@ int WriteScreenshots(TfrmMain& window, const QString& outDir) {
       written += ShootOperations(window, tabs, outDir);
       written += ShootImport(window, outDir, demoDir);
     }
-    if (std::string_view(f.file) == demo::kDemoScenario)
+    if (std::string_view(f.file) == demo::kDemoScenario) {
+      written += ShootEditor(window, ListId::lvItems, {2}, QDir(outDir).filePath(QStringLiteral("mode0-editor-item.png")));
+      written += ShootEditor(window, ListId::lvBuilding, {5},
+                             QDir(outDir).filePath(QStringLiteral("mode0-editor-building.png")));
       written += ShootCommandDialog(window, "mniSecImport", outDir, "mode0-sec-import.png");
+    }
+    if (std::string_view(f.file) == demo::kDemoNewGeneral) {
+      // Names, the biography and the item description with their byte budgets.
+      written += ShootEditor(window, ListId::lvGen, {2}, QDir(outDir).filePath(QStringLiteral("mode3-editor-general.png")));
+      written += ShootEditor(window, ListId::lvItems, {4}, QDir(outDir).filePath(QStringLiteral("mode3-editor-item.png")));
+    }
+    if (std::string_view(f.file) == demo::kDemoGlobalScenario)
+      written += ShootEditor(window, ListId::lvCityInfo, {40},
+                             QDir(outDir).filePath(QStringLiteral("mode2-editor-city.png")));
     if (std::string_view(f.file) == demo::kDemoSaveCompressed)
       written += ShootCommandDialog(window, "mniSaveToSec", outDir, "mode1-save-to-sec.png");
     if (std::string_view(f.file) == demo::kDemoGlobalScenario)

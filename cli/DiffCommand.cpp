@@ -5,9 +5,11 @@
 #include <optional>
 
 #include "cli/CliText.h"
+#include "cli/ExeCommands.h"
 #include "core/FileIo.h"
 #include "core/LoadInfo.h"
 #include "exchange/FileDiff.h"
+#include "exe/ExeDiff.h"
 
 namespace corvane::cli {
 
@@ -17,6 +19,12 @@ int Diff(const SheetOptions& o, const std::vector<std::string>& args) {
     return 2;
   }
   try {
+    if (LooksLikeExe(args[1]) && LooksLikeExe(args[2])) {
+      const auto rows = DiffExeFiles(PathFromUtf8(args[1]), PathFromUtf8(args[2]),
+                                     ExeNames(ExeOptions{o.cp, o.settings, o.codePageGiven}));
+      PrintRows(DiffToLst(rows));
+      return rows.empty() ? 0 : 1;
+    }
     NameSources names;
     const LoadInfo info =
         GetLoadInfo(o.settings, names, o.codePageGiven ? std::optional<int>(o.cp.system) : std::nullopt);

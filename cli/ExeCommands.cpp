@@ -13,6 +13,7 @@
 #include "exe/ExeData.h"
 #include "exe/ExeLists.h"
 #include "exe/ExeTexts.h"
+#include "exe/TextSheet.h"
 
 namespace corvane::cli {
 
@@ -29,8 +30,8 @@ std::optional<ExeData> LoadOrSay(const std::string& file) {
   return exe;
 }
 
-// Base names from the settings' global scenario; general and item names from
-// its reference scenario, or their own numbers.
+}  // namespace
+
 NameSources ExeNames(const ExeOptions& o) {
   NameSources names;
   const LoadInfo info =
@@ -46,8 +47,6 @@ NameSources ExeNames(const ExeOptions& o) {
   PadRewardNames(names);
   return names;
 }
-
-}  // namespace
 
 bool LooksLikeExe(const std::string& file) {
   // Through the reader that takes regular files only: a FIFO or device is
@@ -125,24 +124,83 @@ int ExeList(const ExeOptions& o, const std::string& kind, const std::string& fil
   return 0;
 }
 
-int ExeResave(const ExeOptions&, const std::string& file, const std::string& out) {
+namespace {
+
+// The whole executable read once, for a command that writes a copy of it.
+struct ExeImage {
+  Bytes image;
+  std::optional<ExeData> exe;
+};
+
+std::optional<ExeImage> ReadExeImage(const std::string& file) {
   const fs::path path = PathFromUtf8(file);
-  // The whole executable is read once and written once, through the one safe
-  // write: the tables go into the bytes that were read, so the copy is the
-  // file as read with only the program's own blocks changed.
-  Bytes image = ReadFileBytes(path, kExeMaxImageBytes + 1);
-  if (image.size() > kExeMaxImageBytes) {
+  ExeImage r;
+  r.image = ReadFileBytes(path, kExeMaxImageBytes + 1);
+  if (r.image.size() > kExeMaxImageBytes) {
     std::fprintf(stderr, "corvane-cli: %s: 文件过大（超过 %zu 字节），不是岚川纪7PK的程序文件\n", file.c_str(),
                  kExeMaxImageBytes);
-    return 2;
+    return std::nullopt;
   }
-  std::optional<ExeData> exe = LoadExeImage(image, path);
-  if (!exe) {
+  r.exe = LoadExeImage(r.image, path);
+  if (!r.exe) {
     std::fprintf(stderr, "corvane-cli: %s: %s\n", file.c_str(), kRefused);
+    return std::nullopt;
+  }
+  return r;
+}
+
+// The tables go into the bytes that were read, so the copy is the file as
+// read with only the program's own blocks changed. Written in place, the
+// executable first gets its one backup copy, as the editor's save makes it.
+void WriteExeCopy(ExeImage& r, const std::string& file, const std::string& out) {
+  WriteExeImage(*r.exe, r.image, kExeTextOffset);
+  if (IsSameFile(PathFromUtf8(file), PathFromUtf8(out))) (void)EnsureExeBackup(PathFromUtf8(file));
+  WriteFileSafely(PathFromUtf8(out), r.image);
+}
+
+}  // namespace
+
+int ExeResave(const ExeOptions&, const std::string& file, const std::string& out) {
+  std::optional<ExeImage> r = ReadExeImage(file);
+  if (!r) return 2;
+  WriteExeCopy(*r, file, out);
+  return 0;
+}
+
+int ExeTexts(const ExeOptions& o, const std::string& file) {
+  const std::optional<ExeData> exe = LoadOrSay(file);
+  if (!exe) return 2;
+  const std::string sheet = TextSheetOf(*exe, o.cp);
+  std::fwrite(sheet.data(), 1, sheet.size(), stdout);
+  return 0;
+}
+
+int ExeSetTexts(const ExeOptions& o, const std::string& file, const std::string& out, const std::string& sheetFile) {
+  // The sheet first: a sheet that cannot be taken stops before the large read.
+  const Bytes sheetBytes = ReadFileBytes(PathFromUtf8(sheetFile), kTextSheetMaxBytes + 1);
+  if (sheetBytes.size() > kTextSheetMaxBytes) {
+    std::fprintf(stderr, "corvane-cli: %s: 文件过大（超过 %zu 字节），不是文本表\n", sheetFile.c_str(),
+                 kTextSheetMaxBytes);
     return 2;
   }
-  WriteExeImage(*exe, image, kExeTextOffset);
-  WriteFileSafely(PathFromUtf8(out), image);
+  std::optional<ExeImage> r = ReadExeImage(file);
+  if (!r) return 2;
+  std::vector<TextSheetChange> changes;
+  try {
+    const auto rows =
+        ParseTextSheet(std::string_view(reinterpret_cast<const char*>(sheetBytes.data()), sheetBytes.size()));
+    changes = ApplyTextSheet(*r->exe, rows, o.cp);
+  } catch (const TextSheetError& e) {
+    std::fprintf(stderr, "corvane-cli: %s: %s\n", sheetFile.c_str(), e.what());
+    return 2;
+  }
+  WriteExeCopy(*r, file, out);
+  int cut = 0;
+  for (const TextSheetChange& c : changes) {
+    std::printf("%s\n", TextSheetChangeText(c).c_str());
+    cut += c.cut ? 1 : 0;
+  }
+  std::fprintf(stderr, "corvane-cli: %zu 条文本已改写，其中 %d 条超出容量被截断\n", changes.size(), cut);
   return 0;
 }
 

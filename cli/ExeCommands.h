@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/GameText.h"
+#include "core/NameSources.h"
 
 namespace corvane::cli {
 
@@ -22,8 +23,17 @@ struct ExeOptions {
 
 int ExeInfo(const ExeOptions& o, const std::string& file);
 int ExeList(const ExeOptions& o, const std::string& kind, const std::string& file);
+/// texts EXE: the text table as a sheet for translators (编号, 偏移, 容量, 文本).
+int ExeTexts(const ExeOptions& o, const std::string& file);
+/// set-texts EXE OUT SHEET: EXE with the changed texts of SHEET, written to
+/// OUT; one report line per changed text. A sheet with one bad line writes nothing.
+int ExeSetTexts(const ExeOptions& o, const std::string& file, const std::string& out, const std::string& sheet);
 int ExeResave(const ExeOptions& o, const std::string& file, const std::string& out);
 /// package EXE OUT [--tables a,b,...] [--defaults PACKAGE]
 int ExePackage(const ExeOptions& o, const std::vector<std::string>& args);
+
+/// Base names from the settings' global scenario; general and item names from
+/// its reference scenario, or their own numbers.
+[[nodiscard]] NameSources ExeNames(const ExeOptions& o);
 
 }  // namespace corvane::cli

@@ -15,7 +15,9 @@
 //   corvane-cli import-data SRC DEST ...          fields of generals and items from SRC into DEST
 //   corvane-cli import-tables SRC DEST [--tables ...]   global scenario tables from SRC into DEST
 //   corvane-cli save-to-scenario SAVE ...         a save's data into a scenario and a new-general file
-//   corvane-cli diff OLD NEW                      the fields that differ between two data files
+//   corvane-cli diff OLD NEW                      the fields that differ between two data files or executables
+//   corvane-cli texts EXE                         the executable's texts as a sheet for translators
+//   corvane-cli set-texts EXE OUT SHEET           the changed texts of a sheet into a copy of EXE
 // info, list and resave also take the game executable.
 #include <algorithm>
 #include <cstdio>
@@ -80,8 +82,9 @@ constexpr char kUsage[] =
     "  save-to-scenario SAVE [--scenario SCEN --options all|武将,宝物,势力,军团,城市,关隘,港口,建筑物,国号]\n"
     "                   [--newgen MAKEDATA --options all|新武将,新宝物]\n"
     "                    write the save's data into a scenario and/or a new-general file\n"
-    "  diff OLD NEW      the fields that differ between two data files of one kind, one\n"
-    "                    TAB-separated line each: 表, 编号, 名称, 字段, 旧值, 新值\n"
+    "  diff OLD NEW      the fields that differ between two data files of one kind or two\n"
+    "                    executables, one TAB-separated line each: 表, 编号, 名称, 字段,\n"
+    "                    旧值, 新值\n"
     "                    (exit 0 equal, 1 different, 2 error)\n"
     "  game-read [--out FILE.Lq7GenSet] [--name EXE]\n"
     "                    generals 800-999 and the scenario name of the running game as\n"
@@ -97,6 +100,10 @@ constexpr char kUsage[] =
     "  list KIND EXE     texts, near, distance, techdistance, move, ascription, rewards,\n"
     "                    ui, markers or patches\n"
     "  resave EXE OUT    copy EXE to OUT and write the tables into OUT as the save does\n"
+    "  texts EXE         the texts as a sheet for translators: 编号, 偏移, 容量, 文本\n"
+    "  set-texts EXE OUT SHEET\n"
+    "                    EXE with the changed texts of SHEET (cut to their slots), written\n"
+    "                    to OUT; a sheet with one bad line is refused whole\n"
     "  package EXE OUT.morvcm [--tables near,distance,techdistance,move,ascription]\n"
     "                    [--defaults PACKAGE]   the base tables as a MORV custom package\n";
 
@@ -333,7 +340,7 @@ std::vector<std::filesystem::path> InPlaceFiles(const std::vector<std::string>& 
     if (written < args.size() && IsSameFile(PathFromUtf8(args[in]), PathFromUtf8(args[written])))
       out.push_back(PathFromUtf8(args[written]));
   };
-  if (cmd == "resave" || cmd == "swap" || cmd == "merge") ifSame(1, 2);
+  if (cmd == "resave" || cmd == "swap" || cmd == "merge" || cmd == "set-texts") ifSame(1, 2);
   if (cmd == "import") ifSame(1, 3);
   if ((cmd == "import-data" || cmd == "import-tables") && args.size() > 2) out.push_back(PathFromUtf8(args[2]));
   if (cmd == "set-face" && args.size() > 1) out.push_back(PathFromUtf8(args[1]));
@@ -395,6 +402,9 @@ int Run(std::vector<std::string> raw, std::filesystem::path programDir) {
       return cli::ExeList(exeOptions, o.args[1], o.args[2]);
     if (cmd == "resave" && o.args.size() == 3 && cli::LooksLikeExe(o.args[1]))
       return cli::ExeResave(exeOptions, o.args[1], o.args[2]);
+    if (cmd == "texts" && o.args.size() == 2) return cli::ExeTexts(exeOptions, o.args[1]);
+    if (cmd == "set-texts" && o.args.size() == 4)
+      return cli::ExeSetTexts(exeOptions, o.args[1], o.args[2], o.args[3]);
     if (cmd == "package" && o.args.size() >= 3) return cli::ExePackage(exeOptions, o.args);
     if (cmd == "demo" && o.args.size() == 2) return Demo(o);
     if (cmd == "info" && o.args.size() == 2) return Info(o);

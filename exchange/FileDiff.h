@@ -11,21 +11,11 @@
 #include <vector>
 
 #include "core/DataModel.h"
+#include "core/DiffRow.h"
 #include "core/ListTable.h"
 #include "core/NameSources.h"
 
 namespace corvane {
-
-/// One changed field, or one changed run of bytes outside every known field
-/// (table 偏移, number the first and last offset of the run).
-struct DiffRow {
-  std::string table;     ///< 表
-  std::string index;     ///< 编号
-  std::string name;      ///< 名称
-  std::string field;     ///< 字段
-  std::string oldValue;  ///< 旧值
-  std::string newValue;  ///< 新值
-};
 
 /// Compares two loaded data files (scenario, save, global scenario or
 /// new-general file). Throws ExchangeError when their kinds differ or when

@@ -18,7 +18,7 @@ namespace corvane {
   X(mniShowGenRep) X(mniN16) X(mniMORV) X(mniScenario) X(mniSetItemGen) X(mniFace) X(mniGameTitle) X(mniSavePath) \
   X(mniExePath) X(mniExeImp) X(mniCustonCode) X(mniBackCode) X(mniN8) X(mniUpdate) X(mniCityCalc) X(mniN21)        \
   X(mniN19) X(mniN20) X(mniCalcCityMove) X(mniCode) X(mniSelAll) X(mniReSelAll) X(mniCopyC) X(mniShowGen)      \
-  X(mniFind) X(mniFindNext) X(mniPopFind) X(mniPopFindNext)
+  X(mniFind) X(mniFindNext) X(mniPopFind) X(mniPopFindNext) X(mniTextExport) X(mniTextImport)
 
 #define CORVANE_LIST_IDS(X)                                                                                       \
   X(lvGen) X(lvItems) X(lvSecSel) X(lvBuilding) X(lvScenario) X(lvText) X(lvCityNear) X(lvCityDistance)           \

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -123,6 +124,76 @@ QLineEdit* RecordEditorBase::TextEdit(const char* name, bool marked) {
   return edit;
 }
 
+QString ByteBudgetText(int width) {
+  QString text = QStringLiteral("最多支持%1个字节，即%2个汉字").arg(width).arg(width / 2);
+  if (width % 2) text += QStringLiteral("+1个字节");
+  return text;
+}
+
+QString ByteCounterText(int count, int width) {
+  return count <= width ? QStringLiteral("提示：当前使用的字节数：%1").arg(count)
+                        : QStringLiteral("提示：当前使用的字节数：%1，超出字节：%2").arg(count).arg(count - width);
+}
+
+QWidget* GameTextField::widget() const { return line ? static_cast<QWidget*>(line) : block; }
+
+QString GameTextField::text() const {
+  if (line) return line->text();
+  return block ? block->toPlainText() : QString();
+}
+
+GameTextField RecordEditorBase::TextField(const char* name, int width, bool multiLine, const CodePages& cp) {
+  GameTextField f;
+  f.width = width;
+  QString hintName = QString::fromLatin1(name);
+  if (hintName.startsWith(QLatin1String("edt"))) hintName.remove(0, 3);
+  f.hint = new QLabel(this);
+  f.hint->setObjectName(QStringLiteral("lbl") + hintName + QStringLiteral("Hint"));
+  QLabel* hint = f.hint;
+  const auto count = [hint, width, cp](const QString& text) {
+    hint->setText(ByteCounterText(static_cast<int>(EncodeGameText(text.toStdString(), cp).size()), width));
+  };
+  if (multiLine) {
+    f.block = new QPlainTextEdit(this);
+    f.block->setObjectName(QString::fromLatin1(name));
+    f.block->setTabChangesFocus(true);
+    QPlainTextEdit* block = f.block;
+    marks_[block] = false;
+    connect(block, &QPlainTextEdit::textChanged, this, [this, block, count] {
+      Changed(block);
+      count(block->toPlainText());
+    });
+  } else {
+    f.line = TextEdit(name, true);
+    connect(f.line, &QLineEdit::textChanged, this, count);
+  }
+  f.widget()->setToolTip(ByteBudgetText(width));
+  count(QString());
+  return f;
+}
+
+void RecordEditorBase::ShowText(GameTextField& f, std::span<const std::uint8_t> field, const CodePages& cp) {
+  const QString text = QString::fromStdString(DecodeGameField(field, field.size() - 1, cp));
+  if (f.line) f.line->setText(text);
+  if (f.block) f.block->setPlainText(text);
+  // What OK compares with: the text as the edit holds it, so an untouched
+  // field is never written back.
+  f.opened = f.text();
+}
+
+void RecordEditorBase::StoreText(const GameTextField& f, std::span<std::uint8_t> field, const CodePages& cp) {
+  const std::string text = f.text().toStdString();
+  const auto end = std::find(field.begin(), field.end(), std::uint8_t{0});
+  const ByteView stored(field.data(), static_cast<std::size_t>(end - field.begin()));
+  const Bytes bytes = EncodeNameField(text, field.size(), cp, stored);
+  ApplyNameField(field, bytes, text, f.opened.toStdString(), false, true);
+}
+
+void RecordEditorBase::Lock(GameTextField& f) {
+  f.widget()->setEnabled(false);
+  f.hint->setText(QStringLiteral("多选修改时不能修改"));
+}
+
 QComboBox* RecordEditorBase::ComboBox(const char* name, const QStringList& items, bool marked) {
   auto* box = new QComboBox(this);
   box->setObjectName(QString::fromLatin1(name));
@@ -161,6 +232,12 @@ void RecordEditorBase::FinishOpening(const EditorContext* context) {
         context->SelRowList.size() == 1 ? QString::fromStdString(context->CurRecName) : QStringLiteral("多选修改");
     setWindowTitle(windowTitle() + QStringLiteral("【") + shown + QStringLiteral("】"));
   }
+  // The caption with a long record name must not be cut by the title bar:
+  // room for its text (title fonts run larger than the dialog's), the icon
+  // and the window buttons.
+  constexpr int kTitleBarExtras = 190;
+  const int captionWidth = fontMetrics().horizontalAdvance(windowTitle()) * 5 / 4 + kTitleBarExtras;
+  setMinimumWidth(std::max(minimumSizeHint().width(), captionWidth));
   SetTabOrderByLayout();
   bUpdate_ = true;
 }

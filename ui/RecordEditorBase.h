@@ -9,14 +9,18 @@
 #include <QSet>
 #include <QStringList>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "core/GameText.h"
 
 class QComboBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
 
@@ -35,6 +39,27 @@ struct EditorContext {
   /// The context of `list`'s selection; empty when nothing is selected.
   [[nodiscard]] static EditorContext FromList(const ListView& list);
   [[nodiscard]] bool empty() const { return SelRowList.empty(); }
+};
+
+/// The budget of a game-text field as the title dialog gives it:
+/// "最多支持4个字节，即2个汉字" (an odd width adds "+1个字节").
+[[nodiscard]] QString ByteBudgetText(int width);
+/// The counter under a game-text edit: "提示：当前使用的字节数：3", and
+/// "，超出字节：2" after it when the text is longer than the field.
+[[nodiscard]] QString ByteCounterText(int count, int width);
+
+/// A game-text field of a record (a name, a biography, a description) in an
+/// editor: its edit, a counter label below it and the text as the edit showed
+/// it on opening.
+struct GameTextField {
+  QLineEdit* line = nullptr;        ///< a one-line name
+  QPlainTextEdit* block = nullptr;  ///< a long text
+  QLabel* hint = nullptr;           ///< the counter
+  int width = 0;                    ///< the field's bytes
+  QString opened;
+
+  [[nodiscard]] QWidget* widget() const;
+  [[nodiscard]] QString text() const;
 };
 
 class RecordEditorBase : public QDialog {
@@ -71,6 +96,18 @@ class RecordEditorBase : public QDialog {
   /// Enter and Delete; with `marked` it has a change handler.
   QLineEdit* NumberEdit(const char* name, bool digitFilter, bool marked);
   QLineEdit* TextEdit(const char* name, bool marked);
+  /// A marked edit for a game-text field of `width` bytes (`multiLine`: a
+  /// long text): the budget in its tooltip and a counter label named
+  /// lbl<name without edt>Hint, kept up to date while typing.
+  GameTextField TextField(const char* name, int width, bool multiLine, const CodePages& cp);
+  /// Shows the field's text, decoded up to its first NUL.
+  static void ShowText(GameTextField& f, std::span<const std::uint8_t> field, const CodePages& cp);
+  /// Stores the edit's text when it differs from the opened text: encoded so
+  /// that the characters left in place keep their bytes, cut in whole
+  /// characters to the field, the rest of the field NUL; nothing beyond it.
+  static void StoreText(const GameTextField& f, std::span<std::uint8_t> field, const CodePages& cp);
+  /// A field that several selected records cannot share: shown, not editable.
+  static void Lock(GameTextField& f);
   /// A drop-down list; `marked` gives it a change handler (a choice the user
   /// makes sets the mark, a choice made by Ctrl+Z or Ctrl+X does not).
   QComboBox* ComboBox(const char* name, const QStringList& items, bool marked);

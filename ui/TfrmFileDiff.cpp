@@ -9,6 +9,7 @@
 
 #include "core/DataFile.h"
 #include "core/FileIo.h"
+#include "exe/ExeDiff.h"
 #include "ui/AppContext.h"
 #include "ui/ListView.h"
 #include "ui/Prompt.h"
@@ -58,13 +59,47 @@ TfrmFileDiff::TfrmFileDiff(AppContext& app, Prompt& prompt, QWidget* parent) : Q
 
 void TfrmFileDiff::ShowRows(const std::filesystem::path& other, const std::vector<DiffRow>& rows) {
   lblFiles_->setText(QStringLiteral("旧值：%1（当前打开，含未保存的修改）\n新值：%2")
-                         .arg(FromPath(app_.model->CurFileName), FromPath(other)));
+                         .arg(FromPath(app_.model->SecMode == kModeExecutable ? app_.exePath : app_.model->CurFileName),
+                              FromPath(other)));
   lvDiff_->setTable(DiffToLst(rows));
   stat1_->setText(rows.empty() ? QStringLiteral("两个文件的数据相同。") : QStringLiteral("不同之处：%1").arg(rows.size()));
 }
 
+namespace {
+
+// The open executable's tables, as edited, against another executable's.
+void DiffExecutables(QWidget& owner, AppContext& app, Prompt& prompt) {
+  const auto file = prompt.OpenFile(QStringLiteral("选择要比较的岚川纪7PK程序"), QStringLiteral("岚川纪7PK（.exe）|*.exe"),
+                                    FromPath(app.exePath));
+  if (!file) return;
+  const std::filesystem::path other(file->toStdU16String());
+  std::vector<DiffRow> rows;
+  try {
+    const std::optional<ExeData> theirs = LoadExe(other);
+    if (!theirs) {
+      prompt.Message(QStringLiteral("错误"), QStringLiteral("读取失败，请确认是正确的岚川纪7PK的1.1版本文件！！！"),
+                     Prompt::Icon::Error);
+      return;
+    }
+    rows = DiffExeData(*app.exe, *theirs, app.names);
+  } catch (const std::exception& e) {
+    prompt.Message(QStringLiteral("错误"), QString::fromUtf8(e.what()), Prompt::Icon::Error);
+    return;
+  }
+  auto* form = new TfrmFileDiff(app, prompt, &owner);
+  form->setAttribute(Qt::WA_DeleteOnClose);
+  form->ShowRows(other, rows);
+  form->show();
+}
+
+}  // namespace
+
 void mniFileDiffClick(QWidget& owner, AppContext& app, Prompt& prompt) {
   const DataModel& m = *app.model;
+  if (m.SecMode == kModeExecutable && app.exe) {
+    DiffExecutables(owner, app, prompt);
+    return;
+  }
   if (m.SecMode != kModeScenario && m.SecMode != kModeSave && m.SecMode != kModeGlobalScenario &&
       m.SecMode != kModeNewGeneral) {
     prompt.Message(QStringLiteral("提示"), QStringLiteral("请先打开剧本、存档、全局剧本或新武将文件。"),

@@ -6,8 +6,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cstdlib>
 #include <type_traits>
 
 #include "core/GeneralFunctions.h"
@@ -27,6 +29,16 @@ constexpr int kPersonalityGenItems = 1100;
 constexpr const char* kLpNames[24] = {"lp1C", "lp1D", "lp1E", "lp1F", "lp20", "lp21", "lp22", "lp23",
                                       "lp24", "lp25", "lp26", "lp27", "lp28", "lp29", "lp2A", "lp2B",
                                       "lp2C", "lp2D", "lp2E", "lp2F", "lp30", "lp31", "lp32", "lp34"};
+
+// What is known of each of these bytes: its place in the record and that the
+// game's meaning is not interpreted; every byte is kept exactly as stored.
+QString LpToolTip(const char* name) {
+  const int offset = 27 + static_cast<int>(std::strtol(name + 2, nullptr, 16)) - 0x1C;
+  return QStringLiteral("%1：武将记录偏移 %2（0x%3）处的一个字节，含义未解释，原样保存；数值 0～255。")
+      .arg(QString::fromLatin1(name))
+      .arg(offset)
+      .arg(QString::number(offset, 16).toUpper().rightJustified(2, QLatin1Char('0')));
+}
 
 template <class G>
 std::array<FieldAccess<G>, 24> LpFields() {
@@ -89,20 +101,46 @@ TfrmGeneral::TfrmGeneral(AppContext& app, Prompt& prompt, EditorContext context,
   lblPersonalityGen_->setVisible(newGenerals);
   cbbPersonalityGen_->setVisible(newGenerals);
 
+  genInfo_.widget()->setVisible(newGenerals);
+  genInfo_.hint->setVisible(newGenerals);
+  if (auto* label = findChild<QLabel*>(QStringLiteral("lblGenInfo"))) label->setVisible(newGenerals);
+
   WithGenerals([this](auto generals) {
     const auto& shown = generals[static_cast<std::size_t>(context_.CurRecIndex)];
     using G = std::remove_cvref_t<decltype(shown)>;
+    const CodePages& cp = app_.names.cp;
+    ShowText(surName_, shown.SurName, cp);
+    ShowText(name_, shown.Name, cp);
+    ShowText(wordName_, shown.WordName, cp);
+    if constexpr (std::is_same_v<G, TLq7E_General>) ShowText(genInfo_, shown.GenInfo, cp);
     const G opened = Open(shown);
     if constexpr (std::is_same_v<G, TLq7General>) Lq7Data = opened;
     if constexpr (std::is_same_v<G, TLq7GeneralSave>) Lq7DataSave = opened;
     if constexpr (std::is_same_v<G, TLq7E_General>) Lq7DataEdit = opened;
   });
+  // One name for several generals would only make them namesakes.
+  if (!NamesEditable())
+    for (GameTextField* f : TextFields()) Lock(*f);
   FinishOpening(&context_);
 }
+
+std::vector<GameTextField*> TfrmGeneral::TextFields() { return {&surName_, &name_, &wordName_, &genInfo_}; }
 
 void TfrmGeneral::BuildControls() {
   const QStringList cities = CityNameItems(app_.names);
   const QStringList skills = SpecialSkillItems(app_.names);
+
+  const CodePages& cp = app_.names.cp;
+  surName_ = TextField("edtSurName", sizeof(TLq7General::SurName), false, cp);
+  name_ = TextField("edtName", sizeof(TLq7General::Name), false, cp);
+  wordName_ = TextField("edtWordName", sizeof(TLq7General::WordName), false, cp);
+  genInfo_ = TextField("edtGenInfo", sizeof(TLq7E_General::GenInfo), true, cp);
+  auto* names = new QGridLayout;
+  const std::pair<const char*, GameTextField*> nameRows[] = {{"姓：", &surName_}, {"名：", &name_}, {"字：", &wordName_}};
+  for (int k = 0; k < 3; ++k) {
+    AddField(names, 0, k, QString::fromUtf8(nameRows[k].first), nameRows[k].second->widget());
+    names->addWidget(nameRows[k].second->hint, 1, 2 * k + 1);
+  }
 
   cbbCorps_ = ComboBox("cbbCorps", {}, true);
   cbbb1_ = ComboBox("cbbb1", ItemsWithNone(std::span<const char* const>(kStatusNames)), true);
@@ -164,6 +202,7 @@ void TfrmGeneral::BuildControls() {
   for (int k = 0; k < 24; ++k) {
     const QByteArray name = QByteArray("edt") + kLpNames[k];
     lpEdits_[k] = NumberEdit(name.constData(), false, true);
+    lpEdits_[k]->setToolTip(LpToolTip(kLpNames[k]));
     AddField(lpGrid, k / 6, k % 6, QString::fromLatin1(kLpNames[k]) + QStringLiteral("："), lpEdits_[k]);
   }
 
@@ -171,8 +210,16 @@ void TfrmGeneral::BuildControls() {
   top->addLayout(basics);
   top->addLayout(abilities);
   top->addLayout(skillsGrid);
+  body()->addLayout(names);
   body()->addLayout(top);
   body()->addLayout(lpGrid);
+  auto* biography = new QGridLayout;
+  AddField(biography, 0, 0, QStringLiteral("列传："), genInfo_.widget());
+  if (auto* label = qobject_cast<QLabel*>(biography->itemAtPosition(0, 0)->widget()))
+    label->setObjectName(QStringLiteral("lblGenInfo"));
+  biography->addWidget(genInfo_.hint, 1, 1);
+  genInfo_.block->setMaximumHeight(90);
+  body()->addLayout(biography);
 }
 
 // The corps a general can be put in: in a scenario or a save every corps with
@@ -300,6 +347,13 @@ void TfrmGeneral::Apply(std::span<G> generals, const G& opened) {
   ApplyToSelection<G>(
       context_, static_cast<int>(generals.size()),
       [generals](int i) -> G& { return generals[static_cast<std::size_t>(i)]; }, buffer, opened, fields);
+  if (!NamesEditable()) return;
+  G& general = generals[static_cast<std::size_t>(context_.CurRecIndex)];
+  const CodePages& cp = app_.names.cp;
+  StoreText(surName_, general.SurName, cp);
+  StoreText(name_, general.Name, cp);
+  StoreText(wordName_, general.WordName, cp);
+  if constexpr (std::is_same_v<G, TLq7E_General>) StoreText(genInfo_, general.GenInfo, cp);
 }
 
 void TfrmGeneral::ApplyEdits() {

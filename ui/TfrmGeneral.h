@@ -55,6 +55,8 @@ class TfrmGeneral final : public RecordEditorBase {
   void Read(const RecordBindings<G>& bindings, const G& old, G& buffer);
   template <class G>
   void Apply(std::span<G> generals, const G& opened);
+  [[nodiscard]] bool NamesEditable() const { return context_.SelRecList.size() == 1; }
+  [[nodiscard]] std::vector<GameTextField*> TextFields();
 
   AppContext& app_;
   Prompt& prompt_;
@@ -81,6 +83,11 @@ class TfrmGeneral final : public RecordEditorBase {
   QComboBox* cbbb5_ = nullptr;
   std::array<QComboBox*, 6> ranks_{};
   std::array<QLineEdit*, 24> lpEdits_{};
+  // 姓, 名, 字 and, in a new-general file, 列传: edited on one general only.
+  GameTextField surName_;
+  GameTextField name_;
+  GameTextField wordName_;
+  GameTextField genInfo_;
 
   // The shown record as opened, one buffer per general kind.
   TLq7General Lq7Data{};

@@ -1,6 +1,8 @@
 #include "ui/TfrmItems.h"
 
 #include <QGridLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include "ui/AppContext.h"
@@ -37,6 +39,15 @@ TfrmItems::TfrmItems(AppContext& app, EditorContext context, QWidget* parent)
   for (int k = 0; k < 5; ++k) bonus[k] = NumberEdit(bonusNames[k], true, true);
   QLineEdit* edtlp32 = NumberEdit("edtlp32", true, true);
 
+  const CodePages& cp = app.names.cp;
+  const bool newItems = mode_ == kModeNewGeneral;
+  itemName_ = TextField("edtItemName", sizeof(TLq7Items::ItemName), false, cp);
+  itemText_ = TextField("edtItemText", sizeof(TLq7E_Items::Text), true, cp);
+  auto* names = new QGridLayout;
+  AddField(names, 0, 0, QStringLiteral("宝物名称："), itemName_.widget());
+  names->addWidget(itemName_.hint, 1, 1);
+  body()->addLayout(names);
+
   auto* grid = new QGridLayout;
   AddField(grid, 0, 0, QStringLiteral("CG："), edtCG);
   AddField(grid, 1, 0, QStringLiteral("技能书类型："), edtlp0F);
@@ -45,6 +56,13 @@ TfrmItems::TfrmItems(AppContext& app, EditorContext context, QWidget* parent)
   for (int k = 0; k < 5; ++k) AddField(grid, k, 1, QString::fromUtf8(bonusLabels[k]), bonus[k]);
   AddField(grid, 5, 1, QStringLiteral("lp32："), edtlp32);
   body()->addLayout(grid);
+  auto* text = new QGridLayout;
+  AddField(text, 0, 0, QStringLiteral("说明："), itemText_.widget());
+  text->addWidget(itemText_.hint, 1, 1);
+  itemText_.block->setMaximumHeight(80);
+  body()->addLayout(text);
+  for (QWidget* w : {itemText_.widget(), static_cast<QWidget*>(itemText_.hint), text->itemAtPosition(0, 0)->widget()})
+    w->setVisible(newItems);
 
   bindings_.Number(edtCG, MemberField<&TLq7Items::CG>(), 0, 255);
   bindings_.Number(edtlp0F, MemberField<&TLq7Items::lp0F>(), 0, 255);
@@ -58,6 +76,13 @@ TfrmItems::TfrmItems(AppContext& app, EditorContext context, QWidget* parent)
   bindings_.Number(edtlp32, MemberField<&TLq7Items::lp32>(), 0, 255);
 
   opened_ = bindings_.Open(*this, At(context_.CurRecIndex));
+  ShowText(itemName_, At(context_.CurRecIndex).ItemName, cp);
+  if (newItems) ShowText(itemText_, app.model->Lq7E_ItemsArr.at(static_cast<std::size_t>(context_.CurRecIndex)).Text, cp);
+  // One name for several items would only make them namesakes.
+  if (context_.SelRecList.size() > 1) {
+    Lock(itemName_);
+    Lock(itemText_);
+  }
   FinishOpening(&context_);
 }
 
@@ -72,6 +97,11 @@ TLq7Items& TfrmItems::At(int index) {
 void TfrmItems::ApplyEdits() {
   bindings_.Apply(
       *this, context_, RecordCount(mode_), [this](int i) -> TLq7Items& { return At(i); }, opened_);
+  if (context_.SelRecList.size() != 1) return;
+  const CodePages& cp = app_.names.cp;
+  StoreText(itemName_, At(context_.CurRecIndex).ItemName, cp);
+  if (mode_ == kModeNewGeneral)
+    StoreText(itemText_, app_.model->Lq7E_ItemsArr.at(static_cast<std::size_t>(context_.CurRecIndex)).Text, cp);
 }
 
 }  // namespace corvane

@@ -32,6 +32,9 @@ class TfrmItems final : public RecordEditorBase {
   int mode_;
   RecordBindings<TLq7Items> bindings_;
   TLq7Items opened_{};
+  // 宝物名称 and, in a new-general file, 说明: edited on one item only.
+  GameTextField itemName_;
+  GameTextField itemText_;
 };
 
 }  // namespace corvane

@@ -394,6 +394,8 @@ void TfrmMain::BuildPopup() {
           [this] { exeMode_->mniCalcCityMoveClick(); });
   connect(add(ActionId::mniCode, "据点自定义包生成"), &QAction::triggered, this,
           [this] { actions_[ActionId::mniCustonCode]->trigger(); });
+  connect(add(ActionId::mniTextExport, "导出文本…"), &QAction::triggered, this, [this] { exeMode_->mniTextExportClick(); });
+  connect(add(ActionId::mniTextImport, "导入文本…"), &QAction::triggered, this, [this] { exeMode_->mniTextImportClick(); });
   pmMain_->addSeparator();
   pmMain_->addAction(popupActions_->selectAllAction());
   actions_.Register(ActionId::mniSelAll, popupActions_->selectAllAction());
@@ -779,6 +781,7 @@ void TfrmMain::pmMainPopup() {
   for (ActionId id : {ActionId::mniCityCalc, ActionId::mniCalcCityMove, ActionId::mniCode})
     actions_[id]->setVisible(InTags(tag, {baseTables}));
   actions_[ActionId::mniShowGen]->setVisible(tag == kTagGenerals);
+  for (ActionId id : {ActionId::mniTextExport, ActionId::mniTextImport}) actions_[id]->setVisible(tag == kTagExeTexts);
 }
 
 void TfrmMain::mniUpdateClick() {

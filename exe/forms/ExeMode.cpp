@@ -8,6 +8,7 @@
 #include "exe/BaseGraph.h"
 #include "exe/BasePackage.h"
 #include "exe/ExeLists.h"
+#include "exe/TextSheet.h"
 #include "exe/forms/TfrmCalcCityMove.h"
 #include "exe/forms/TfrmCityAscription.h"
 #include "exe/forms/TfrmCityBak.h"
@@ -244,6 +245,60 @@ void ExeMode::mniCalcCityMoveClick() {
   if (app_.model->SecMode != kModeExecutable) return;
   TfrmCalcCityMove dialog(*app_.exe, prompt_, &main_);
   main_.document().Change(QStringLiteral("计算城市移动回合"), [&] { (void)dialog.exec(); });
+}
+
+namespace {
+constexpr char kSheetFilter[] = "文本表（*.tsv）|*.tsv|所有文件（*.*）|*.*";
+}  // namespace
+
+void ExeMode::mniTextExportClick() {
+  if (!HasExe()) return;
+  const QString start = Q(PathText(app_.exePath.parent_path() / "texts.tsv"));
+  const std::optional<QString> file =
+      prompt_.SaveFile(QStringLiteral("导出文本"), QString::fromUtf8(kSheetFilter), start);
+  if (!file) return;
+  try {
+    const std::string sheet = TextSheetOf(*app_.exe, app_.names.cp);
+    (void)WriteFileSafely(std::filesystem::path(file->toStdU16String()),
+                          ByteView(reinterpret_cast<const std::uint8_t*>(sheet.data()), sheet.size()));
+  } catch (const std::exception& e) {
+    prompt_.Message(QStringLiteral("错误"), Q(e.what()), Prompt::Icon::Error);
+    return;
+  }
+  prompt_.Message(QStringLiteral("提示"),
+                  QStringLiteral("已导出 %1 条文本。").arg(static_cast<qulonglong>(app_.exe->Lq7TextArr.size())),
+                  Prompt::Icon::Information);
+}
+
+void ExeMode::mniTextImportClick() {
+  if (!HasExe()) return;
+  const std::optional<QString> file =
+      prompt_.OpenFile(QStringLiteral("导入文本"), QString::fromUtf8(kSheetFilter), Q(PathText(app_.exePath.parent_path())));
+  if (!file) return;
+  std::vector<TextSheetChange> changes;
+  try {
+    const Bytes bytes = ReadFileBytes(std::filesystem::path(file->toStdU16String()), kTextSheetMaxBytes + 1);
+    if (bytes.size() > kTextSheetMaxBytes) throw TextSheetError("文件过大，不是文本表。");
+    const auto rows = ParseTextSheet(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    main_.document().Change(QStringLiteral("导入文本"),
+                            [&] { changes = ApplyTextSheet(*app_.exe, rows, app_.names.cp); });
+  } catch (const std::exception& e) {
+    prompt_.Message(QStringLiteral("错误"), Q(e.what()), Prompt::Icon::Warning);
+    return;
+  }
+  FillTexts();
+  QString text = QStringLiteral("已导入 %1 条改动的文本。").arg(changes.size());
+  // The cut and altered texts by row, so that the translator can shorten them.
+  constexpr int kShown = 20;
+  int shown = 0, notes = 0;
+  for (const TextSheetChange& c : changes) {
+    if (!c.cut && !c.replaced) continue;
+    ++notes;
+    if (shown++ < kShown) text += QStringLiteral("\n") + Q(TextSheetChangeText(c));
+  }
+  if (notes > kShown) text += QStringLiteral("\n……另有 %1 条").arg(notes - kShown);
+  if (!changes.empty()) text += QStringLiteral("\n要使导入有效，请保存！！！");
+  prompt_.Message(QStringLiteral("提示"), text, Prompt::Icon::Information);
 }
 
 }  // namespace corvane

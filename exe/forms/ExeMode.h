@@ -43,6 +43,11 @@ class ExeMode {
   /// 无难所 (0), 有难所 (1) or both (2).
   void CalcDistance(int which);
   void mniCalcCityMoveClick();
+  /// 导出文本… on the text list: every text as a sheet for translators.
+  void mniTextExportClick();
+  /// 导入文本… on the text list: the changed texts of a sheet, one undo step;
+  /// a sheet with one bad line is refused whole with its line named.
+  void mniTextImportClick();
 
  private:
   [[nodiscard]] bool HasExe() const;

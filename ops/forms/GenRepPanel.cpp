@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -96,8 +97,12 @@ void GenRepPanel::BuildControls() {
   auto* reLayout = new QVBoxLayout(rztbRe);
   reLayout->setContentsMargins(0, 0, 0, 0);
   lvRepBat_ = Named(new ListView(prompt_, app_.searchRule, rztbRe), "lvRepBat");
-  lvRepBat_->setTable({{{"序", kColText, 28}, {"源", kColText}, {"名称", kColText}, {"目标", kColText}, {"名称", kColText, 60}},
+  lvRepBat_->setTable({{{"序", kColText, 28}, {"源", kColText}, {"名称", kColText}, {"目标", kColText}, {"名称", kColText}},
                        {}});
+  // Rows come one by one as pairs are added: the name columns start wide
+  // enough for a full name of four characters, which the header alone is not.
+  const int nameWidth = lvRepBat_->fontMetrics().horizontalAdvance(QStringLiteral("鬱鬱鬱鬱")) + 16;
+  for (int column : {2, 4}) lvRepBat_->horizontalHeader()->resizeSection(column, nameWidth);
   reLayout->addWidget(lvRepBat_);
   pages->addTab(rztbRe, QStringLiteral("批量对换"));
   auto* rztbInfo = Named(new QWidget(pages), "rztbInfo");

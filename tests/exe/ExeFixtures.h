@@ -12,9 +12,18 @@
 #include <vector>
 
 #include "core/GameText.h"
+#include "exe/ExeRecords.h"
 #include "tests/core/TestFiles.h"
 
 namespace corvane::test {
+
+/// A text slot holding exactly `bytes`.
+inline TLq7Text Slot(std::vector<std::uint8_t> bytes) {
+  TLq7Text t;
+  t.Len = static_cast<std::uint16_t>(bytes.size());
+  t.Text = std::move(bytes);
+  return t;
+}
 
 class ExeFile {
  public:

@@ -8,12 +8,7 @@ namespace {
 
 const CodePages kCp{950, 936};
 
-TLq7Text Slot(std::vector<std::uint8_t> bytes) {
-  TLq7Text t;
-  t.Len = static_cast<std::uint16_t>(bytes.size());
-  t.Text = std::move(bytes);
-  return t;
-}
+using test::Slot;
 
 TEST(TextSlot, NineBytesInASlotOfTenKeepEightAndTwoNuls) {
   TLq7Text slot = Slot(Bytes(10, 'x'));

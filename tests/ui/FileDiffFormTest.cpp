@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/DataFile.h"
+#include "demo/DemoExe.h"
 #include "demo/DemoFiles.h"
 #include "tests/core/TestFiles.h"
 #include "tests/ui/ScriptedPrompt.h"
@@ -61,6 +62,34 @@ TEST_F(FileDiffFormTest, ShowsTheOpenFilesUnsavedEditAgainstTheChosenFile) {
   EXPECT_EQ(row.subItems[3], std::to_string(app.model->Lq7General[7].Loyal));
   EXPECT_EQ(row.subItems[4], std::to_string(loyal));
   EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("stat1Panel0"))->text(), QStringLiteral("不同之处：1"));
+  form->close();
+}
+
+// In the executable mode the open executable's tables, as edited, are
+// compared with another executable's.
+TEST_F(FileDiffFormTest, AnExecutableAgainstAnotherExecutable) {
+  std::optional<ExeData> exe = LoadExe(dir / demo::kDemoExeSmall);
+  ASSERT_TRUE(exe);
+  *app.exe = std::move(*exe);
+  app.exePath = dir / demo::kDemoExeSmall;
+  app.model->SecMode = kModeExecutable;
+  const std::uint8_t was = app.exe->Lq7CityDistance[1].lpArr[2];
+  app.exe->Lq7CityDistance[1].lpArr[2] = static_cast<std::uint8_t>(was == 9 ? 8 : 9);
+  prompt.ChooseFile(Q(dir / demo::kDemoExeSmall));
+
+  mniFileDiffClick(owner, app, prompt);
+
+  EXPECT_TRUE(prompt.messages().empty());
+  ASSERT_EQ(prompt.entries().size(), 1u);
+  EXPECT_EQ(prompt.entries()[0].text, QStringLiteral("岚川纪7PK（.exe）|*.exe"));
+  TfrmFileDiff* form = Form();
+  ASSERT_NE(form, nullptr);
+  const ListTable& t = form->findChild<ListView*>(QStringLiteral("lvDiff"))->table();
+  ASSERT_EQ(t.rows.size(), 1u);
+  EXPECT_EQ(t.rows[0].caption, "据点距离（无难所）");
+  EXPECT_EQ(t.rows[0].subItems[0], "1");
+  EXPECT_EQ(t.rows[0].subItems[3], std::to_string(app.exe->Lq7CityDistance[1].lpArr[2]));
+  EXPECT_EQ(t.rows[0].subItems[4], std::to_string(was));
   form->close();
 }
 
