@@ -182,9 +182,10 @@ Bytes TwoCornerCells() {
   ZipBuilder z;
   z.Add("xl/workbook.xml", Once(kWorkbook));
   z.Add("xl/_rels/workbook.xml.rels", Once(kRels));
-  z.Add("xl/worksheets/sheet1.xml", Once(std::string(kSheetHead) +
-                                        "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1048576\">"
-                                        "<c r=\"P1048576\"><v>1</v></c></row>" + kSheetTail));
+  std::string sheet(kSheetHead);
+  sheet += "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1048576\"><c r=\"P1048576\"><v>1</v></c></row>";
+  sheet += kSheetTail;
+  z.Add("xl/worksheets/sheet1.xml", Once(sheet));
   return z.Finish();
 }
 

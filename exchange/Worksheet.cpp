@@ -56,10 +56,12 @@ void SheetTexts::Set(std::size_t col, std::size_t row, std::uint32_t text) {
 
 void SheetTexts::SetText(std::size_t col, std::size_t row, std::string text) {
   if (text.empty()) return;
-  if (text.size() > kMaxSharedLength) return Set(col, row, AddText(std::move(text)));
-  if (const auto it = shared.find(text); it != shared.end()) return Set(col, row, it->second);
+  // A long text is kept once per cell; shorter ones are shared by their text.
+  const bool shareable = text.size() <= kMaxSharedLength;
+  if (shareable)
+    if (const auto it = shared.find(text); it != shared.end()) return Set(col, row, it->second);
   const std::uint32_t i = AddText(text);
-  if (shared.size() < kMaxShared) shared.emplace(std::move(text), i);
+  if (shareable && shared.size() < kMaxShared) shared.emplace(std::move(text), i);
   Set(col, row, i);
 }
 

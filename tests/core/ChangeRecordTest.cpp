@@ -19,7 +19,7 @@ TEST(ChangeRecord, UndoAndRedoGiveBackEveryByte) {
 
   m->Lq7GeneralSave[5].Loyal = 1;                      // one byte
   std::swap(m->Lq7GeneralSave[41], m->Lq7GeneralSave[46]);  // two whole records
-  m->Lq7ItemsSave[99].Price = 65535;                   // the last record of its array
+  m->Lq7ItemsSave[99].Price ^= 0x5A;                   // the last record of its array
   m->SecStream.resize(m->SecStream.size() + 10, 0xAB);  // the byte image grows
   const auto changed = std::make_unique<DataModel>(*m);
 
