@@ -4,7 +4,9 @@
 // Built by plain functions, shown by the window, copied, exported and printed
 // by the command-line tool alike.
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace corvane {
@@ -21,6 +23,11 @@ struct ListColumn {
 struct ListRow {
   std::string caption;               ///< the first column: the record's index
   std::vector<std::string> subItems;  ///< the other columns; may carry hidden values beyond them
+  /// A wide row with few texts (a sheet row with a far column) stands for
+  /// `sparseWidth` sub-items: those past `subItems` are the `sparse` cells, by
+  /// column (1 = the first after the caption), ascending; the rest are empty.
+  std::uint32_t sparseWidth = 0;
+  std::vector<std::pair<std::uint32_t, std::string>> sparse = {};
 };
 
 struct ListTable {

@@ -55,8 +55,14 @@ int CompareLvText(std::string_view s1, std::string_view s2, int kind, int direct
 
 const std::string* LvCell(const ListRow& row, int column) {
   if (column == 0) return &row.caption;
-  if (column < 0 || static_cast<std::size_t>(column - 1) >= row.subItems.size()) return nullptr;
-  return &row.subItems[static_cast<std::size_t>(column - 1)];
+  if (column < 0) return nullptr;
+  if (static_cast<std::size_t>(column - 1) < row.subItems.size()) return &row.subItems[static_cast<std::size_t>(column - 1)];
+  if (static_cast<std::uint32_t>(column) > row.sparseWidth) return nullptr;
+  const auto at = static_cast<std::uint32_t>(column);
+  const auto it = std::lower_bound(row.sparse.begin(), row.sparse.end(), at,
+                                   [](const std::pair<std::uint32_t, std::string>& c, std::uint32_t k) { return c.first < k; });
+  static const std::string empty;
+  return it != row.sparse.end() && it->first == at ? &it->second : &empty;
 }
 
 int CompareSortLst(const ListRow& item1, const ListRow& item2, const TSortLst& sort) {

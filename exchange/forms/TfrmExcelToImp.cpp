@@ -47,13 +47,22 @@ QSpinBox* IdEdit(const char* name, QWidget* parent) {
 }
 
 // A row of the list: the target, the sheet's cells, and the row's index in
-// the import list as a hidden value that follows the row through sorts.
+// the import list as a hidden value past them that follows the row through
+// sorts. Only the cells that hold a text are kept, so a sheet with a far
+// column on every row costs what its cells hold.
 ListRow RowOf(const ImportList& list, std::size_t index) {
   const ImportRow& row = list.rows[index];
-  ListRow r{row.target, list.Texts(row)};
-  r.subItems.push_back(std::to_string(index));
+  ListRow r{row.target, {}};
+  r.sparseWidth = static_cast<std::uint32_t>(list.captions.size() + 1);
+  r.sparse.reserve(row.cells.size() + 1);
+  for (const ImportRow::Cell& c : row.cells)
+    if (c.col < list.captions.size()) r.sparse.emplace_back(static_cast<std::uint32_t>(c.col + 1), list.texts[c.text]);
+  r.sparse.emplace_back(r.sparseWidth, std::to_string(index));
   return r;
 }
+
+// The hidden index of a row made by RowOf.
+int IndexOf(const ListRow& row) { return std::stoi(row.sparse.back().second); }
 
 }  // namespace
 
@@ -193,7 +202,7 @@ std::vector<int> TfrmExcelToImp::ShownOrder() const {
   std::vector<int> order;
   const ListModel& model = *lvGen_->listModel();
   order.reserve(static_cast<std::size_t>(model.rowCount()));
-  for (int p = 0; p < model.rowCount(); ++p) order.push_back(std::stoi(model.row(p).subItems.back()));
+  for (int p = 0; p < model.rowCount(); ++p) order.push_back(IndexOf(model.row(p)));
   return order;
 }
 

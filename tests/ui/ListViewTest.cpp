@@ -120,6 +120,28 @@ TEST(GetLvSelText, BuildsHeaderAndRowLinesEndingInTabAndCrLf) {
   EXPECT_EQ(GetLvSelText(table, rows), "编号\t姓名\t武力\t\r\n1\t关羽\t97\t\r\n2\t张飞\t98\t\r\n");
 }
 
+// A wide row that keeps only its texts reads as the full row: the cells it
+// does not hold are empty, in the view, in a sort and in a copy.
+TEST(SparseRow, ReadsAsTheFullRow) {
+  ListTable table{{{"编号", kColNumber}}, {}};
+  for (int c = 1; c <= 300; ++c) table.columns.push_back({"列" + std::to_string(c), kColText});
+  ListRow wide{"7", {}};
+  wide.sparseWidth = 301;
+  wide.sparse = {{1, "甲"}, {300, "末"}, {301, "hidden"}};
+  table.rows.push_back(wide);
+  EXPECT_EQ(*LvCell(wide, 1), "甲");
+  EXPECT_EQ(*LvCell(wide, 2), "");
+  EXPECT_EQ(*LvCell(wide, 300), "末");
+  EXPECT_EQ(*LvCell(wide, 301), "hidden");
+  EXPECT_EQ(LvCell(wide, 302), nullptr);
+  const std::string copied = GetLvSelText(table, std::vector<int>{0});
+  EXPECT_TRUE(copied.ends_with("\r\n7\t甲\t" + std::string(298, '\t') + "末\t\r\n")) << copied.substr(copied.size() - 20);
+  ListModel model;
+  model.setTable(table);
+  EXPECT_EQ(model.index(0, 300).data().toString(), QStringLiteral("末"));
+  EXPECT_EQ(model.index(0, 2).data().toString(), QString());
+}
+
 TEST(GetLvSelText, FailsOnARowLackingAColumn) {
   ListTable table = ThreeColumns();
   table.rows[2].subItems.resize(1);
