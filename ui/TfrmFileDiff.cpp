@@ -67,6 +67,15 @@ void TfrmFileDiff::ShowRows(const std::filesystem::path& other, const std::vecto
 
 namespace {
 
+// The comparison's rows in a window of their own, closed and freed by the user.
+void ShowDiff(QWidget& owner, AppContext& app, Prompt& prompt, const std::filesystem::path& other,
+              const std::vector<DiffRow>& rows) {
+  auto* form = new TfrmFileDiff(app, prompt, &owner);
+  form->setAttribute(Qt::WA_DeleteOnClose);
+  form->ShowRows(other, rows);
+  form->show();
+}
+
 // The open executable's tables, as edited, against another executable's.
 void DiffExecutables(QWidget& owner, AppContext& app, Prompt& prompt) {
   const auto file = prompt.OpenFile(QStringLiteral("选择要比较的岚川纪7PK程序"), QStringLiteral("岚川纪7PK（.exe）|*.exe"),
@@ -86,10 +95,7 @@ void DiffExecutables(QWidget& owner, AppContext& app, Prompt& prompt) {
     prompt.Message(QStringLiteral("错误"), QString::fromUtf8(e.what()), Prompt::Icon::Error);
     return;
   }
-  auto* form = new TfrmFileDiff(app, prompt, &owner);
-  form->setAttribute(Qt::WA_DeleteOnClose);
-  form->ShowRows(other, rows);
-  form->show();
+  ShowDiff(owner, app, prompt, other, rows);
 }
 
 }  // namespace
@@ -123,10 +129,7 @@ void mniFileDiffClick(QWidget& owner, AppContext& app, Prompt& prompt) {
     prompt.Message(QStringLiteral("错误"), QString::fromUtf8(e.what()), Prompt::Icon::Error);
     return;
   }
-  auto* form = new TfrmFileDiff(app, prompt, &owner);
-  form->setAttribute(Qt::WA_DeleteOnClose);
-  form->ShowRows(other, rows);
-  form->show();
+  ShowDiff(owner, app, prompt, other, rows);
 }
 
 }  // namespace corvane
