@@ -544,10 +544,10 @@ void ListView::keyPressEvent(QKeyEvent* event) {
       copySelection();
       break;
     case ListKey::Find:
-      runSearchKey(false);
+      search(false);
       break;
     case ListKey::FindNext:
-      runSearchKey(true);
+      search(true);
       break;
     case ListKey::None:
       // Enter opens the current row's editor, as a double click does, in
@@ -564,9 +564,7 @@ void ListView::keyPressEvent(QKeyEvent* event) {
   event->accept();
 }
 
-void ListView::search(bool repeat) { runSearchKey(repeat); }
-
-void ListView::runSearchKey(bool repeat) {
+void ListView::search(bool repeat) {
   if (rowCount() == 0) return;
   searchRule_.Index = searchColumn_;
   searchRule_.Str = searchText_;

@@ -78,7 +78,6 @@ class ListView final : public QTableView {
   /// The first `count` columns stay in view while the list scrolls right
   /// (编号 and 姓名 of the general list); 0 lets every column scroll.
   void setFrozenColumns(int count);
-  [[nodiscard]] int frozenColumns() const { return frozenCount_; }
 
   /// Whether the selection stays visible while the list has no focus
   /// (otherwise it is hidden until the list gets the focus back).
@@ -157,7 +156,6 @@ class ListView final : public QTableView {
   void placeFrozenView();
   void showFrozenColumns();
   [[nodiscard]] int frozenWidth() const;
-  void runSearchKey(bool repeat);
   /// Sizes each column to its header and texts (or its fixed width).
   void fitColumns();
 

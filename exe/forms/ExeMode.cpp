@@ -210,7 +210,6 @@ void ExeMode::mniExeImpClick() {
   bool imported = false;
   main_.document().Change(QStringLiteral("Exe数据导入"), [&] { imported = dialog.exec() == QDialog::Accepted; });
   if (!imported) return;
-  FillTexts();
   prompt_.Message(QStringLiteral("提示"), QStringLiteral("导入完成，要使导入有效，请保存！！！"),
                   Prompt::Icon::Information);
 }
@@ -286,7 +285,6 @@ void ExeMode::mniTextImportClick() {
     prompt_.Message(QStringLiteral("错误"), Q(e.what()), Prompt::Icon::Warning);
     return;
   }
-  FillTexts();
   QString text = QStringLiteral("已导入 %1 条改动的文本。").arg(changes.size());
   // The cut and altered texts by row, so that the translator can shorten them.
   constexpr int kShown = 20;

@@ -9,6 +9,7 @@
 
 #include "core/CodePage.h"
 #include "exe/ExeTexts.h"
+#include "ui/RecordEditorBase.h"
 
 namespace corvane {
 
@@ -20,7 +21,7 @@ TfrmGameTitle::TfrmGameTitle(TLq7Title& title, int& choice, QWidget* parent)
   grid->addWidget(new QLabel(QStringLiteral("标题名："), this), 0, 0);
   edtText_ = new QLineEdit(this);
   edtText_->setObjectName(QStringLiteral("edtText"));
-  edtText_->setToolTip(QStringLiteral("最多支持19个字节，即9个汉字+1个字节"));
+  edtText_->setToolTip(ByteBudgetText(19));
   grid->addWidget(edtText_, 0, 1, 1, 3);
   btnJ_ = new QPushButton(QStringLiteral("简"), this);
   btnJ_->setObjectName(QStringLiteral("btnJ"));
@@ -70,8 +71,7 @@ void TfrmGameTitle::ShowStored(bool asBig5) {
 void TfrmGameTitle::UpdateCounter() {
   const int count =
       static_cast<int>(Utf8ToCodePage(chkJF_->isChecked() ? 936 : 950, edtText_->text().toStdString()).size());
-  lblHint_->setText(count < 20 ? QStringLiteral("提示：当前使用的字节数：%1").arg(count)
-                               : QStringLiteral("提示：当前使用的字节数：%1，超出字节：%2").arg(count).arg(count - 19));
+  lblHint_->setText(ByteCounterText(count, 19));
 }
 
 void TfrmGameTitle::btnOKClick() {

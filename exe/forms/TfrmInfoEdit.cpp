@@ -10,6 +10,7 @@
 #include "exe/ExeTexts.h"
 #include "ui/ListView.h"
 #include "ui/Prompt.h"
+#include "ui/RecordEditorBase.h"
 
 namespace corvane {
 
@@ -62,11 +63,8 @@ void TfrmInfoEdit::edtTextChange() {
   const int room = SlotRoom(focused);
   const std::string text = edtText_->text().toStdString();
   const int count = AnsiByteCount(text, cp_);
-  if (count > room) {
-    lblHint_->setText(QStringLiteral("提示：当前使用的字节数：%1，超出字节：%2").arg(count).arg(count - room));
-    return;
-  }
-  lblHint_->setText(QStringLiteral("提示：当前使用的字节数：%1").arg(count));
+  lblHint_->setText(ByteCounterText(count, room));
+  if (count > room) return;
   // Each row previews the text as its own slot will hold it.
   for (int row = 0; row < list_->rowCount(); ++row) {
     ListRow r = list_->table().rows[static_cast<std::size_t>(row)];

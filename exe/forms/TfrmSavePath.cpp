@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "exe/ExeTexts.h"
+#include "ui/RecordEditorBase.h"
 
 namespace corvane {
 
@@ -51,9 +52,7 @@ TfrmSavePath::TfrmSavePath(ExeData& exe, const CodePages& cp, QWidget* parent) :
 
 void TfrmSavePath::UpdateCounter() {
   const int count = AnsiByteCount(edtText_->text().toStdString(), cp_);
-  lblHint_->setText(count <= 14
-                        ? QStringLiteral("提示：当前使用的字节数：%1").arg(count)
-                        : QStringLiteral("提示：当前使用的字节数：%1，超出字节：%2").arg(count).arg(count - 14));
+  lblHint_->setText(ByteCounterText(count, 14));
 }
 
 void TfrmSavePath::btnOKClick() {
