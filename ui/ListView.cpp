@@ -22,7 +22,7 @@
 
 #include "ui/ListModel.h"
 #include "ui/Prompt.h"
-#include "ui/SearchRule.h"
+#include "core/SearchRule.h"
 #include "ui/TfrmSearch.h"
 
 namespace corvane {

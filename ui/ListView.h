@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/ListTable.h"
-#include "ui/ListRules.h"
+#include "core/ListRules.h"
 
 class QAction;
 class QMenu;

@@ -20,6 +20,7 @@
 #include "tests/exchange/FakeGameProcess.h"
 #include "tests/ui/ModalDriver.h"
 #include "tests/ui/ScriptedPrompt.h"
+#include "ui/DataDocument.h"
 #include "ui/ListView.h"
 #include "ui/TfrmMain.h"
 
@@ -164,7 +165,7 @@ class FacePicFormTest : public GameFormsTest {
 
 TEST_F(FacePicFormTest, ReadsTheFaceFileJoinedWithTheScenario) {
   Open(demo::kDemoScenario);
-  TfrmFacePic dialog(app, prompt);
+  TfrmFacePic dialog(window->document().face(), window->document().model(), app, prompt);
   EXPECT_FALSE(Child<QPushButton>(&dialog, "btnSave")->isEnabled());
   prompt.ChooseFile(Q(FaceFile()));
   Click(&dialog, "btnRead");
@@ -184,7 +185,7 @@ TEST_F(FacePicFormTest, ReadsTheFaceFileJoinedWithTheScenario) {
 TEST_F(FacePicFormTest, EditsSelectedFacesAndSavesOnlyTheTable) {
   Open(demo::kDemoScenario);
   const Bytes before = test::ReadBytes(FaceFile());
-  TfrmFacePic dialog(app, prompt);
+  TfrmFacePic dialog(window->document().face(), window->document().model(), app, prompt);
   dialog.ReadFaceFile(Q(FaceFile()));
   auto* lvGen = Child<ListView>(&dialog, "lvGen");
   const int rows[] = {0, 2};
@@ -216,7 +217,7 @@ TEST_F(FacePicFormTest, EditsSelectedFacesAndSavesOnlyTheTable) {
 }
 
 TEST_F(FacePicFormTest, AFileOfAnotherKindIsRefused) {
-  TfrmFacePic dialog(app, prompt);
+  TfrmFacePic dialog(window->document().face(), window->document().model(), app, prompt);
   dialog.ReadFaceFile(Q(FaceFile()));
   EXPECT_TRUE(Child<QPushButton>(&dialog, "btnSave")->isEnabled());
   dialog.ReadFaceFile(Q(dir / demo::kDemoScenario));
@@ -227,7 +228,7 @@ TEST_F(FacePicFormTest, AFileOfAnotherKindIsRefused) {
 
 TEST_F(FacePicFormTest, WithTheGlobalScenarioOnlyNumbersShow) {
   Open(demo::kDemoGlobalScenario);
-  TfrmFacePic dialog(app, prompt);
+  TfrmFacePic dialog(window->document().face(), window->document().model(), app, prompt);
   dialog.ReadFaceFile(Q(FaceFile()));
   EXPECT_TRUE(Child<ListView>(&dialog, "lvGen")->table().rows[6].subItems[1].empty());
   EXPECT_EQ(Child<ListView>(&dialog, "lvFac")->rowCount(), 0);
@@ -235,7 +236,7 @@ TEST_F(FacePicFormTest, WithTheGlobalScenarioOnlyNumbersShow) {
 
 TEST_F(FacePicFormTest, WritesFaceNamesIntoTheFaceEditorConfiguration) {
   Open(demo::kDemoScenario);
-  TfrmFacePic dialog(app, prompt);
+  TfrmFacePic dialog(window->document().face(), window->document().model(), app, prompt);
   dialog.ReadFaceFile(Q(FaceFile()));
   const auto ini = dir / demo::kDemoFaceIni;
   prompt.ChooseFile(Q(ini));

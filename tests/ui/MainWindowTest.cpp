@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
+#include <QSettings>
 #include <QTest>
 #include <memory>
 #include <set>
@@ -22,6 +23,7 @@
 #include "core/DataFile.h"
 #include "core/FileIo.h"
 #include "core/Settings.h"
+#include "demo/DemoExe.h"
 #include "demo/DemoFiles.h"
 #include "tests/core/TestFiles.h"
 #include "tests/ui/ModalDriver.h"
@@ -74,7 +76,7 @@ class MainWindowTest : public ::testing::Test {
 };
 
 TEST_F(MainWindowTest, StartsWithNothingLoaded) {
-  EXPECT_EQ(app.model->SecMode, kModeNone);
+  EXPECT_EQ(window->document().model().SecMode, kModeNone);
   EXPECT_EQ(window->windowTitle(), TfrmMain::TitleText());
   EXPECT_EQ(VisibleSheets(), (std::set<std::string>{"rztbGen", "rztbItems", "rztbRep", "rztbCityNear",
                                                      "rztbCityDistanc", "rztbCityTechDistance", "rztbCityMove",
@@ -152,7 +154,7 @@ TEST_P(ModeTable, OpeningSwitchesSheetsCommandsStatusAndCaption) {
   const ModeCase& c = GetParam();
   Open(c.file);
   ASSERT_TRUE(prompt.entries().empty()) << prompt.entries().front().text.toStdString();
-  EXPECT_EQ(app.model->SecMode, c.mode);
+  EXPECT_EQ(window->document().model().SecMode, c.mode);
   std::set<std::string> main;
   for (int i = 0; i < Tabs()->count(); ++i)
     if (Tabs()->isTabVisible(i)) main.insert(Tabs()->widget(i)->objectName().toStdString());
@@ -206,7 +208,7 @@ TEST_F(MainWindowTest, ListsAreFilledForTheMode) {
 
 TEST_F(MainWindowTest, RejectedFileKeepsTheOpenFileAndItsEdits) {
   Open(demo::kDemoScenario);
-  app.model->Lq7General[0].Loyal = 3;
+  window->document().model().Lq7General[0].Loyal = 3;
   window->SetChanged(true);
   const QString caption = window->windowTitle();
   test::WriteBytes(dir / "bad.lq7", Bytes(100, 0x41));
@@ -215,9 +217,9 @@ TEST_F(MainWindowTest, RejectedFileKeepsTheOpenFileAndItsEdits) {
   EXPECT_EQ(prompt.messages()[0].caption, QStringLiteral("提示"));
   EXPECT_EQ(prompt.messages()[0].text, QStringLiteral("打开文件失败，请检查文件格式是否正确！"));
   EXPECT_EQ(prompt.messages()[0].icon, Prompt::Icon::Information);
-  EXPECT_EQ(app.model->SecMode, kModeScenario);
-  EXPECT_EQ(app.model->CurFileName, dir / demo::kDemoScenario);
-  EXPECT_EQ(app.model->Lq7General[0].Loyal, 3);
+  EXPECT_EQ(window->document().model().SecMode, kModeScenario);
+  EXPECT_EQ(window->document().model().CurFileName, dir / demo::kDemoScenario);
+  EXPECT_EQ(window->document().model().Lq7General[0].Loyal, 3);
   EXPECT_TRUE(Action("mniSave")->isEnabled());
   EXPECT_EQ(window->windowTitle(), caption);
 }
@@ -226,7 +228,7 @@ TEST_F(MainWindowTest, RejectedFileKeepsTheOpenFileAndItsEdits) {
 // and its size, the open file and its edits stay, and nothing is written.
 TEST_F(MainWindowTest, ACutFileIsRefusedAndTheOpenFileStays) {
   Open(demo::kDemoScenario);
-  app.model->Lq7General[0].Loyal = 3;
+  window->document().model().Lq7General[0].Loyal = 3;
   window->SetChanged(true);
   Bytes cut = test::ReadBytes(dir / demo::kDemoScenario);
   cut.resize(5000);
@@ -237,8 +239,8 @@ TEST_F(MainWindowTest, ACutFileIsRefusedAndTheOpenFileStays) {
   EXPECT_TRUE(prompt.messages()[0].text.contains(QStringLiteral("cut.lq7")));
   EXPECT_TRUE(prompt.messages()[0].text.contains(QStringLiteral("5000 字节")));
   EXPECT_TRUE(prompt.messages()[0].text.contains(QStringLiteral("170010 字节")));
-  EXPECT_EQ(app.model->CurFileName, dir / demo::kDemoScenario);
-  EXPECT_EQ(app.model->Lq7General[0].Loyal, 3);
+  EXPECT_EQ(window->document().model().CurFileName, dir / demo::kDemoScenario);
+  EXPECT_EQ(window->document().model().Lq7General[0].Loyal, 3);
   EXPECT_TRUE(Action("mniSave")->isEnabled());
   EXPECT_EQ(test::ReadBytes(dir / "cut.lq7"), cut);
 }
@@ -248,7 +250,7 @@ TEST_F(MainWindowTest, ACutFileIsRefusedAndTheOpenFileStays) {
 TEST_F(MainWindowTest, SavingOverAChangeMadeOnDiskAsksFirst) {
   Open(demo::kDemoScenario);
   const std::filesystem::path file = dir / demo::kDemoScenario;
-  app.model->Lq7General[6].Loyal = 11;
+  window->document().model().Lq7General[6].Loyal = 11;
   window->SetChanged(true);
   Bytes theirs = test::ReadBytes(file);
   theirs.push_back(0);  // another program's change
@@ -280,14 +282,14 @@ TEST_F(MainWindowTest, DamagedSaveShowsTheErrorAndTheProgramGoesOn) {
   ASSERT_EQ(prompt.messages().size(), 1u);
   EXPECT_EQ(prompt.messages()[0].caption, QStringLiteral("错误"));
   EXPECT_EQ(prompt.messages()[0].icon, Prompt::Icon::Error);
-  EXPECT_EQ(app.model->SecMode, kModeNewGeneral);
+  EXPECT_EQ(window->document().model().SecMode, kModeNewGeneral);
   EXPECT_EQ(window->windowTitle(), Q(dir / demo::kDemoNewGeneral).section(QLatin1Char('/'), -1) +
                                        QStringLiteral("[*] - ") + TfrmMain::TitleText() + QStringLiteral(" [新武将档]"));
 }
 
 TEST_F(MainWindowTest, FailedOpenWithNothingLoadedLeavesModeAndCaption) {
   window->OpenDataFile(Q(dir / "missing.lq7"));
-  EXPECT_EQ(app.model->SecMode, kModeNone);
+  EXPECT_EQ(window->document().model().SecMode, kModeNone);
   EXPECT_EQ(window->windowTitle(), TfrmMain::TitleText());
   EXPECT_EQ(prompt.messages().size(), 1u);
 }
@@ -297,7 +299,7 @@ TEST_F(MainWindowTest, FailedOpenWithNothingLoadedLeavesModeAndCaption) {
 TEST_F(MainWindowTest, CancelAtTheUnsavedQuestionStopsTheOpenAndKeepsTheEdits) {
   Open(demo::kDemoScenario);
   const Bytes before = test::ReadBytes(dir / demo::kDemoScenario);
-  app.model->Lq7General[0].Loyal = 3;
+  window->document().model().Lq7General[0].Loyal = 3;
   window->SetChanged(true);
   prompt.AnswerSave(Prompt::SaveAnswer::Cancel);
   Action("mniOpen")->trigger();
@@ -305,15 +307,15 @@ TEST_F(MainWindowTest, CancelAtTheUnsavedQuestionStopsTheOpenAndKeepsTheEdits) {
   EXPECT_EQ(prompt.entries()[0].kind, ScriptedPrompt::Kind::Question);
   EXPECT_EQ(prompt.entries()[0].caption, QStringLiteral("提示"));
   EXPECT_EQ(prompt.entries()[0].text, QStringLiteral("当前数据已经变动，是否要先保存？"));
-  EXPECT_EQ(app.model->SecMode, kModeScenario);
-  EXPECT_EQ(app.model->Lq7General[0].Loyal, 3);
+  EXPECT_EQ(window->document().model().SecMode, kModeScenario);
+  EXPECT_EQ(window->document().model().Lq7General[0].Loyal, 3);
 
   prompt.AnswerSave(Prompt::SaveAnswer::Cancel);
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(Q(dir / demo::kDemoNewGeneral))});
   QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(window.get(), &drop);
-  EXPECT_EQ(app.model->SecMode, kModeScenario);
+  EXPECT_EQ(window->document().model().SecMode, kModeScenario);
   EXPECT_TRUE(Action("mniSave")->isEnabled());
   EXPECT_EQ(test::ReadBytes(dir / demo::kDemoScenario), before);
 }
@@ -322,7 +324,7 @@ TEST_F(MainWindowTest, CancelAtTheUnsavedQuestionStopsTheOpenAndKeepsTheEdits) {
 TEST_F(MainWindowTest, DiscardAtTheUnsavedQuestionOpensWithoutSaving) {
   Open(demo::kDemoScenario);
   const Bytes before = test::ReadBytes(dir / demo::kDemoScenario);
-  app.model->Lq7General[0].Loyal = 3;
+  window->document().model().Lq7General[0].Loyal = 3;
   window->SetChanged(true);
   prompt.AnswerSave(Prompt::SaveAnswer::Discard);
   prompt.ChooseFile(Q(dir / demo::kDemoNewGeneral));
@@ -330,21 +332,21 @@ TEST_F(MainWindowTest, DiscardAtTheUnsavedQuestionOpensWithoutSaving) {
   ASSERT_EQ(prompt.entries().size(), 2u);
   EXPECT_EQ(prompt.entries()[1].kind, ScriptedPrompt::Kind::OpenFile);
   EXPECT_EQ(prompt.entries()[1].caption, QStringLiteral("选择岚川纪7剧本文件或存档文件"));
-  EXPECT_EQ(app.model->SecMode, kModeNewGeneral);
+  EXPECT_EQ(window->document().model().SecMode, kModeNewGeneral);
   EXPECT_FALSE(Action("mniSave")->isEnabled());
   EXPECT_EQ(test::ReadBytes(dir / demo::kDemoScenario), before);
 }
 
 TEST_F(MainWindowTest, SaveAtTheUnsavedQuestionSavesFirst) {
   Open(demo::kDemoScenario);
-  app.model->Lq7General[0].Loyal = 3;
+  window->document().model().Lq7General[0].Loyal = 3;
   window->SetChanged(true);
   prompt.AnswerSave(Prompt::SaveAnswer::Save);
   prompt.ChooseFile(Q(dir / demo::kDemoGlobalScenario));
   Action("mniOpen")->trigger();
   ASSERT_EQ(prompt.messages().size(), 1u);
   EXPECT_EQ(prompt.messages()[0].text, QStringLiteral("修改保存完成！！！"));
-  EXPECT_EQ(app.model->SecMode, kModeGlobalScenario);
+  EXPECT_EQ(window->document().model().SecMode, kModeGlobalScenario);
   auto reread = std::make_unique<DataModel>();
   ASSERT_TRUE(ReadLq7Data(*reread, dir / demo::kDemoScenario));
   EXPECT_EQ(reread->Lq7General[0].Loyal, 3);
@@ -354,13 +356,13 @@ TEST_F(MainWindowTest, CancelledFileDialogChangesNothing) {
   Open(demo::kDemoScenario);
   prompt.ChooseFile(std::nullopt);
   Action("mniOpen")->trigger();
-  EXPECT_EQ(app.model->SecMode, kModeScenario);
+  EXPECT_EQ(window->document().model().SecMode, kModeScenario);
   EXPECT_TRUE(prompt.messages().empty());
 }
 
 TEST_F(MainWindowTest, SaveWritesTheFileAndClearsTheFlag) {
   Open(demo::kDemoSavePlain);
-  app.model->Lq7GeneralSave[999].Loyal = 9;
+  window->document().model().Lq7GeneralSave[999].Loyal = 9;
   window->SetChanged(true);
   Action("mniSave")->trigger();
   ASSERT_EQ(prompt.messages().size(), 1u);
@@ -376,16 +378,16 @@ TEST_F(MainWindowTest, SaveWritesTheFileAndClearsTheFlag) {
 // the file and its edits instead of dropping them.
 TEST_F(MainWindowTest, OldScenarioKindIsReadOnlyAndItsEditsAreNeverDropped) {
   Open(demo::kDemoScenarioOld);
-  ASSERT_EQ(app.model->SecMode, kModeScenario);
+  ASSERT_EQ(window->document().model().SecMode, kModeScenario);
   // Said at the open already, and again at the first change.
   EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("只读（旧版格式）")));
   EXPECT_TRUE(Panel(2).contains(QStringLiteral("只读（旧版格式）")));
   EXPECT_FALSE(Action("mniSaveAs")->isEnabled());
   const Bytes before = test::ReadBytes(dir / demo::kDemoScenarioOld);
-  window->document().Change(QStringLiteral("修改"), [&] { app.model->Lq7General[0].Loyal = 3; });
+  window->document().Change(QStringLiteral("修改"), [&] { window->document().model().Lq7General[0].Loyal = 3; });
   ASSERT_EQ(prompt.messages().size(), 1u);
   EXPECT_TRUE(prompt.messages()[0].text.contains(QStringLiteral("只能读取，不能保存")));
-  window->document().Change(QStringLiteral("修改"), [&] { app.model->Lq7General[1].Loyal = 3; });
+  window->document().Change(QStringLiteral("修改"), [&] { window->document().model().Lq7General[1].Loyal = 3; });
   EXPECT_EQ(prompt.messages().size(), 1u) << "said once";
   prompt.Clear();
   Action("mniSave")->trigger();
@@ -396,15 +398,15 @@ TEST_F(MainWindowTest, OldScenarioKindIsReadOnlyAndItsEditsAreNeverDropped) {
 
   prompt.AnswerSave(Prompt::SaveAnswer::Save);
   Action("mniOpen")->trigger();
-  EXPECT_EQ(app.model->SecMode, kModeScenario) << "the open command stops after the failed save";
-  EXPECT_EQ(app.model->Lq7General[0].Loyal, 3);
+  EXPECT_EQ(window->document().model().SecMode, kModeScenario) << "the open command stops after the failed save";
+  EXPECT_EQ(window->document().model().Lq7General[0].Loyal, 3);
 
   prompt.AnswerSave(Prompt::SaveAnswer::Save);
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(Q(dir / demo::kDemoNewGeneral))});
   QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(window.get(), &drop);
-  EXPECT_EQ(app.model->SecMode, kModeScenario) << "a drop stops after the failed save";
+  EXPECT_EQ(window->document().model().SecMode, kModeScenario) << "a drop stops after the failed save";
   EXPECT_TRUE(Action("mniSave")->isEnabled());
   EXPECT_EQ(test::ReadBytes(dir / demo::kDemoScenarioOld), before);
 }
@@ -530,7 +532,7 @@ TEST_F(MainWindowTest, DroppingADataFileOpensIt) {
   EXPECT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(window.get(), &drop);
-  EXPECT_EQ(app.model->SecMode, kModeGlobalScenario);
+  EXPECT_EQ(window->document().model().SecMode, kModeGlobalScenario);
 }
 
 TEST_F(MainWindowTest, ColumnCaptionsFromANameListStartAtTheThirdColumn) {
@@ -570,6 +572,97 @@ TEST_F(MainWindowTest, TheNextWindowRemembersSizeAndColumnWidths) {
   EXPECT_EQ(next.size(), QSize(913, 641));
   next.OpenDataFile(Q(dir / demo::kDemoScenario));
   EXPECT_EQ(next.List(ListId::lvGen)->columnWidth(1), 187);
+}
+
+// 另存为… with a name typed without extension writes NAME.lq7, which the
+// open dialog and the game then find; the window works on the new file.
+TEST_F(MainWindowTest, SaveAsAddsTheExtensionOfTheFilter) {
+  Open(demo::kDemoSavePlain);
+  window->document().Change(QStringLiteral("改"), [&] { window->document().model().Lq7GeneralSave[1].Loyal = 5; });
+  prompt.ChooseFile(Q(dir / "Save_new"));
+  Action("mniSaveAs")->trigger();
+  EXPECT_FALSE(std::filesystem::exists(dir / "Save_new"));
+  ASSERT_TRUE(std::filesystem::exists(dir / "Save_new.lq7"));
+  EXPECT_EQ(window->document().path(), dir / "Save_new.lq7");
+  EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Save_new.lq7[*]")));
+  EXPECT_FALSE(Action("mniSave")->isEnabled());
+  // A name with its own extension keeps it.
+  prompt.ChooseFile(Q(dir / "Save_x.dat"));
+  Action("mniSaveAs")->trigger();
+  EXPECT_TRUE(std::filesystem::exists(dir / "Save_x.dat"));
+}
+
+// The executable changed on disk since it was opened: 保存 asks, as for a
+// data file, in the program's own words; 取消 keeps the edits and the file.
+TEST_F(MainWindowTest, AnExecutableChangedOnDiskAsksBeforeSaving) {
+  const std::filesystem::path exe = dir / demo::kDemoExeSmall;
+  ASSERT_TRUE(window->OpenExe(Q(exe)));
+  window->document().Change(QStringLiteral("改"), [&] { window->document().exe().Lq7CityDistance[1].lpArr[2] ^= 1; });
+  Bytes theirs = test::ReadBytes(exe);
+  theirs[100] ^= 0xFF;  // another program's change
+  test::WriteBytes(exe, theirs);
+  prompt.Clear();
+
+  prompt.AnswerQuestion(false);
+  Action("mniSave")->trigger();
+  ASSERT_EQ(prompt.entries().size(), 1u);
+  EXPECT_EQ(prompt.entries()[0].kind, ScriptedPrompt::Kind::Question);
+  EXPECT_TRUE(prompt.entries()[0].text.contains(QStringLiteral("已被其他程序修改")));
+  EXPECT_FALSE(prompt.entries()[0].text.contains(QStringLiteral("Error")));
+  EXPECT_EQ(test::ReadBytes(exe), theirs);
+  EXPECT_TRUE(Action("mniSave")->isEnabled());
+
+  prompt.AnswerQuestion(true);
+  Action("mniSave")->trigger();
+  EXPECT_TRUE(prompt.messages().back().text.startsWith(QStringLiteral("修改EXE保存成功！！！")));
+  EXPECT_FALSE(Action("mniSave")->isEnabled());
+  EXPECT_EQ(test::ReadBytes(exe)[100], theirs[100]) << "only the program's own tables are written";
+}
+
+// 文件 → 最近打开的文件: the files opened last, newest first; one that is gone
+// is taken off the list with a word, and the others still open.
+TEST_F(MainWindowTest, RecentFilesOpenAgainAndForgetAMissingOne) {
+  QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Corvane"), QStringLiteral("window"))
+      .remove(QStringLiteral("recentFiles"));
+  std::filesystem::copy_file(dir / demo::kDemoScenario, dir / "Scen009.lq7");
+  Open(demo::kDemoSavePlain);
+  Open("Scen009.lq7");
+  Open(demo::kDemoScenario);
+  auto* menu = window->findChild<QMenu*>(QStringLiteral("pmRecent"));
+  ASSERT_NE(menu, nullptr);
+  emit menu->aboutToShow();
+  QList<QAction*> items = menu->actions();
+  ASSERT_EQ(items.size(), 3);
+  EXPECT_TRUE(items[0]->text().endsWith(QStringLiteral("Scen001.lq7")));
+  EXPECT_TRUE(items[1]->text().endsWith(QStringLiteral("Scen009.lq7")));
+  EXPECT_TRUE(items[2]->text().endsWith(QStringLiteral("Save002.lq7")));
+
+  items[2]->trigger();
+  EXPECT_EQ(window->document().path().filename(), "Save002.lq7");
+
+  std::filesystem::remove(dir / "Scen009.lq7");
+  emit menu->aboutToShow();
+  prompt.Clear();
+  menu->actions()[2]->trigger();  // Save002, Scen001, Scen009
+  ASSERT_EQ(prompt.messages().size(), 1u);
+  EXPECT_TRUE(prompt.messages()[0].text.contains(QStringLiteral("Scen009.lq7")));
+  EXPECT_EQ(window->document().path().filename(), "Save002.lq7");
+  emit menu->aboutToShow();
+  EXPECT_EQ(menu->actions().size(), 2);
+}
+
+// A game executable dropped on the window opens as 打开岚川纪7Exe文件 opens it.
+TEST_F(MainWindowTest, DroppingAnExecutableOpensIt) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(Q(dir / demo::kDemoExeSmall))});
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &drop);
+  EXPECT_TRUE(prompt.messages().empty()) << prompt.messages()[0].text.toStdString();
+  EXPECT_EQ(window->document().mode(), kModeExecutable);
+  EXPECT_TRUE(VisibleSheets().count("rztbExeInfo"));
 }
 
 }  // namespace

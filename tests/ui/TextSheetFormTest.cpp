@@ -15,6 +15,7 @@
 #include "exe/ExeTexts.h"
 #include "tests/core/TestFiles.h"
 #include "tests/ui/ScriptedPrompt.h"
+#include "ui/DataDocument.h"
 #include "ui/ListView.h"
 #include "ui/TfrmMain.h"
 
@@ -74,12 +75,12 @@ TEST_F(TextSheetFormTest, ExportThenImportOneEditedLine) {
   std::string text = ReadText(sheet);
   ASSERT_EQ(text.rfind("编号\t偏移\t容量\t文本\n0\t003E8750\t", 0), 0u) << text.substr(0, 80);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3485);
-  const std::vector<TLq7Text> before = app.exe->Lq7TextArr;
+  const std::vector<TLq7Text> before = window->document().exe().Lq7TextArr;
 
   prompt.ChooseFile(Q(sheet));
   Action(ActionId::mniTextImport)->trigger();
-  EXPECT_EQ(app.exe->Lq7TextArr.size(), before.size());
-  for (std::size_t k = 0; k < before.size(); ++k) ASSERT_EQ(app.exe->Lq7TextArr[k].Text, before[k].Text) << k;
+  EXPECT_EQ(window->document().exe().Lq7TextArr.size(), before.size());
+  for (std::size_t k = 0; k < before.size(); ++k) ASSERT_EQ(window->document().exe().Lq7TextArr[k].Text, before[k].Text) << k;
   EXPECT_FALSE(Action(ActionId::mniUndo)->isEnabled()) << "an unedited sheet is no step";
 
   // Slot 1's text becomes "Z".
@@ -90,27 +91,27 @@ TEST_F(TextSheetFormTest, ExportThenImportOneEditedLine) {
   prompt.Clear();
   prompt.ChooseFile(Q(sheet));
   Action(ActionId::mniTextImport)->trigger();
-  EXPECT_EQ(SlotText(app.exe->Lq7TextArr[1], app.names.cp), "Z");
+  EXPECT_EQ(SlotText(window->document().exe().Lq7TextArr[1], app.names.cp), "Z");
   EXPECT_EQ(window->List(ListId::lvText)->table().rows[1].subItems[1], "Z");
   EXPECT_EQ(window->List(ListId::lvText)->table().rows[1].subItems[3], "○");
   ASSERT_EQ(prompt.messages().size(), 1u);
   EXPECT_TRUE(prompt.messages()[0].text.startsWith(QStringLiteral("已导入 1 条改动的文本。")));
   EXPECT_EQ(Action(ActionId::mniUndo)->text(), QStringLiteral("撤销 导入文本"));
   Action(ActionId::mniUndo)->trigger();
-  EXPECT_EQ(app.exe->Lq7TextArr[1].Text, before[1].Text);
+  EXPECT_EQ(window->document().exe().Lq7TextArr[1].Text, before[1].Text);
 }
 
 TEST_F(TextSheetFormTest, ASheetOfAnotherExecutableIsRefusedWhole) {
   const std::filesystem::path sheet = dir / "other.tsv";
   WriteText(sheet, "0\t003E8750\t9\tA\n1\t00000001\t9\tB\n");
-  const std::vector<TLq7Text> before = app.exe->Lq7TextArr;
+  const std::vector<TLq7Text> before = window->document().exe().Lq7TextArr;
   prompt.ChooseFile(Q(sheet));
   Action(ActionId::mniTextImport)->trigger();
   ASSERT_EQ(prompt.messages().size(), 1u);
   EXPECT_EQ(prompt.messages()[0].caption, QStringLiteral("错误"));
   EXPECT_TRUE(prompt.messages()[0].text.startsWith(QStringLiteral("第 2 行：编号 1 的偏移是 00000001")))
       << prompt.messages()[0].text.toStdString();
-  for (std::size_t k = 0; k < before.size(); ++k) ASSERT_EQ(app.exe->Lq7TextArr[k].Text, before[k].Text) << k;
+  for (std::size_t k = 0; k < before.size(); ++k) ASSERT_EQ(window->document().exe().Lq7TextArr[k].Text, before[k].Text) << k;
   EXPECT_FALSE(Action(ActionId::mniUndo)->isEnabled());
 }
 
