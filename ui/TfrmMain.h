@@ -128,6 +128,7 @@ class TfrmMain final : public QMainWindow, public ListHost {
   [[nodiscard]] bool MayReplaceData();
   /// Saves the open file; false when it was not saved (the message shown).
   bool SaveDataFile();
+  static void MoveAside(QWidget& w, const QRect& keepVisible);
   /// After the document opened a file: sheets, lists, commands and caption.
   void DocumentOpened();
   /// 文件 → 最近打开的文件: the last ten files opened or saved, per user.
