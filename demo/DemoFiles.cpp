@@ -40,7 +40,6 @@ class Rng {
     return s_ >> 8;
   }
   std::uint8_t Byte() { return static_cast<std::uint8_t>(Next()); }
-  int Below(int n) { return static_cast<int>(Next() % static_cast<std::uint32_t>(n)); }
   void Fill(std::span<std::uint8_t> bytes) {
     for (auto& b : bytes) b = Byte();
   }

@@ -525,14 +525,6 @@ QAction* TfrmMain::Action(ActionId id) const { return actions_[id]; }
 
 bool TfrmMain::HasUnsavedChanges() const { return document_->modified(); }
 
-void TfrmMain::SetChanged(bool changed) {
-  if (changed) {
-    document_->MarkModified();
-  } else {
-    document_->Saved();
-  }
-}
-
 void TfrmMain::SetMode(int mode) {
   const int column = ModeColumn(mode);
   if (column < 0) return;

@@ -80,8 +80,6 @@ class TfrmMain final : public QMainWindow, public ListHost {
   /// Shows TABLE in the list: a refresh keeps the list's order, selection and
   /// scroll position, a first fill starts it afresh.
   void ShowTable(ListId id, ListTable table) override;
-  /// Marks the data as changed (enables 保存).
-  void SetChanged(bool changed);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -255,7 +255,7 @@ TEST_F(MainWindowTest, ListsAreFilledForTheMode) {
 TEST_F(MainWindowTest, RejectedFileKeepsTheOpenFileAndItsEdits) {
   Open(demo::kDemoScenario);
   window->document().model().Lq7General[0].Loyal = 3;
-  window->SetChanged(true);
+  window->document().MarkModified();
   const QString caption = window->windowTitle();
   test::WriteBytes(dir / "bad.lq7", Bytes(100, 0x41));
   window->OpenDataFile(Q(dir / "bad.lq7"));
@@ -275,7 +275,7 @@ TEST_F(MainWindowTest, RejectedFileKeepsTheOpenFileAndItsEdits) {
 TEST_F(MainWindowTest, ACutFileIsRefusedAndTheOpenFileStays) {
   Open(demo::kDemoScenario);
   window->document().model().Lq7General[0].Loyal = 3;
-  window->SetChanged(true);
+  window->document().MarkModified();
   Bytes cut = test::ReadBytes(dir / demo::kDemoScenario);
   cut.resize(5000);
   test::WriteBytes(dir / "cut.lq7", cut);
@@ -297,7 +297,7 @@ TEST_F(MainWindowTest, SavingOverAChangeMadeOnDiskAsksFirst) {
   Open(demo::kDemoScenario);
   const std::filesystem::path file = dir / demo::kDemoScenario;
   window->document().model().Lq7General[6].Loyal = 11;
-  window->SetChanged(true);
+  window->document().MarkModified();
   Bytes theirs = test::ReadBytes(file);
   theirs.push_back(0);  // another program's change
   test::WriteBytes(file, theirs);
@@ -346,7 +346,7 @@ TEST_F(MainWindowTest, CancelAtTheUnsavedQuestionStopsTheOpenAndKeepsTheEdits) {
   Open(demo::kDemoScenario);
   const Bytes before = test::ReadBytes(dir / demo::kDemoScenario);
   window->document().model().Lq7General[0].Loyal = 3;
-  window->SetChanged(true);
+  window->document().MarkModified();
   prompt.AnswerSave(Prompt::SaveAnswer::Cancel);
   Action("mniOpen")->trigger();
   ASSERT_EQ(prompt.entries().size(), 1u);
@@ -371,7 +371,7 @@ TEST_F(MainWindowTest, DiscardAtTheUnsavedQuestionOpensWithoutSaving) {
   Open(demo::kDemoScenario);
   const Bytes before = test::ReadBytes(dir / demo::kDemoScenario);
   window->document().model().Lq7General[0].Loyal = 3;
-  window->SetChanged(true);
+  window->document().MarkModified();
   prompt.AnswerSave(Prompt::SaveAnswer::Discard);
   prompt.ChooseFile(Q(dir / demo::kDemoNewGeneral));
   Action("mniOpen")->trigger();
@@ -386,7 +386,7 @@ TEST_F(MainWindowTest, DiscardAtTheUnsavedQuestionOpensWithoutSaving) {
 TEST_F(MainWindowTest, SaveAtTheUnsavedQuestionSavesFirst) {
   Open(demo::kDemoScenario);
   window->document().model().Lq7General[0].Loyal = 3;
-  window->SetChanged(true);
+  window->document().MarkModified();
   prompt.AnswerSave(Prompt::SaveAnswer::Save);
   prompt.ChooseFile(Q(dir / demo::kDemoGlobalScenario));
   Action("mniOpen")->trigger();
@@ -409,7 +409,7 @@ TEST_F(MainWindowTest, CancelledFileDialogChangesNothing) {
 TEST_F(MainWindowTest, SaveWritesTheFileAndClearsTheFlag) {
   Open(demo::kDemoSavePlain);
   window->document().model().Lq7GeneralSave[999].Loyal = 9;
-  window->SetChanged(true);
+  window->document().MarkModified();
   Action("mniSave")->trigger();
   ASSERT_EQ(prompt.messages().size(), 1u);
   EXPECT_EQ(prompt.messages()[0].caption, QStringLiteral("提示"));
@@ -594,7 +594,7 @@ TEST_F(MainWindowTest, ColumnCaptionsFromANameListStartAtTheThirdColumn) {
 
 TEST_F(MainWindowTest, ClosingWithUnsavedChangesAsksFirst) {
   Open(demo::kDemoScenario);
-  window->SetChanged(true);
+  window->document().MarkModified();
   window->show();
   prompt.AnswerSave(Prompt::SaveAnswer::Cancel);
   EXPECT_FALSE(window->close());
