@@ -72,7 +72,7 @@ TEST_F(TextSheetFormTest, ExportThenImportOneEditedLine) {
   prompt.ChooseFile(Q(sheet));
   Action(ActionId::mniTextExport)->trigger();
   std::string text = ReadText(sheet);
-  ASSERT_EQ(text.rfind("编号\t偏移\t容量\t文本\n0\t003E8750\t", 0), 0u) << text.substr(0, 80);
+  ASSERT_EQ(text.rfind("编号\t偏移\t容量\t文本（代码页 936）\n0\t003E8750\t", 0), 0u) << text.substr(0, 80);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3485);
   const std::vector<TLq7Text> before = app.exe->Lq7TextArr;
 
