@@ -165,14 +165,14 @@ DataDocument::SaveResult DataDocument::Save(bool overwriteChanged) {
     // texts are what identify it; a save that would write nothing is a
     // failed save, so the edits stay marked.
     if (exe_->path.empty() || exe_->Lq7TextArr.empty()) throw DocumentError(kNothingSaved, DocumentError::Kind::Refused);
-    // The user chose to write over another program's change: what is on
-    // disk now is what the write replaces.
-    if (overwriteChanged)
-      if (const auto now = StampOfFile(exe_->path)) exe_->stamp = *now;
     ExeWriteResult r;
     // The first save copies the whole executable (158 MB for the large one) to its backup.
-    RunWork(QStringLiteral("正在保存程序文件…"),
-            [&](WorkProgress&) { r = WriteExeData(*exe_, exe_->path, kExeTextOffset); });
+    RunWork(QStringLiteral("正在保存程序文件…"), [&](WorkProgress& progress) {
+      PatchOptions options;
+      options.overwriteChanges = overwriteChanged;
+      options.progress = [&progress](std::uint64_t done, std::uint64_t total) { progress.Report(done, total); };
+      r = WriteExeData(*exe_, exe_->path, kExeTextOffset, options);
+    });
     if (r.backupMade) result.backup = ExeBackupPath(exe_->path);
   } else {
     if (m.SecMode < kModeScenario || m.SecMode > kModeNewGeneral || m.SecStream.empty())
