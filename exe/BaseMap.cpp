@@ -241,7 +241,7 @@ std::vector<MapBase> BasesOfFile(const DataModel& m, const NameSources& names) {
 }
 
 // Cities in a block of seven columns, the passes in a row below, the ports
-// in two rows under them: a picture of the graph when no scenario places it.
+// in three rows under them: a picture of the graph when no scenario places it.
 std::vector<MapBase> BasesByNumber(const NameSources& names) {
   std::vector<MapBase> out(kBases);
   for (int i = 0; i < kBases; ++i) {
@@ -258,8 +258,8 @@ std::vector<MapBase> BasesByNumber(const NameSources& names) {
       y = 194;
     } else {
       const int k = i - kFirstPort;
-      x = 10 + (k % 18) * 14;
-      y = 222 + (k / 18) * 24;
+      x = 12 + (k % 12) * 21;
+      y = 214 + (k / 12) * 20;
     }
     b.place = PlaceIn(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), kBaseLayerLimit);
   }
