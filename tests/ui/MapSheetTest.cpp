@@ -230,6 +230,24 @@ TEST_F(MapSheetTest, FindLooksForABaseByName) {
   EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblMapStatus"))->text(), QStringLiteral("未找到据点：无此据点"));
 }
 
+// The keys as a player presses them: Ctrl+F on the map puts the pointer into
+// the search box, Enter finds, F3 finds the next.
+TEST_F(MapSheetTest, CtrlFOnTheMapSearchesItByName) {
+  ShowMap(dir / "Scen010.lq7");
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  View().setFocus();
+  QTest::keyClick(&View(), Qt::Key_F, Qt::ControlModifier);
+  auto* find = window->findChild<QLineEdit*>(QStringLiteral("edtMapFind"));
+  ASSERT_TRUE(find->hasFocus());
+  find->insert(QStringLiteral("襄"));  // as an input method commits it
+  QTest::keyClick(find, Qt::Key_Return);
+  EXPECT_EQ(View().chosenBase(), 0);
+  QTest::keyClick(find, Qt::Key_F3);
+  EXPECT_EQ(View().chosenBase(), 29);
+  EXPECT_EQ(SelectedRecords(ListId::lvBuilding), (std::vector<int>{29}));
+}
+
 TEST_F(MapSheetTest, RoutesOfTheExecutableWithTheirMarksAndDistances) {
   ShowMap(dir / "route.exe");
   MapView& view = View();
