@@ -35,6 +35,7 @@ struct MapFixture {
   std::unique_ptr<TfrmMain> window;
 
   explicit MapFixture(const char* file) {
+    fs::remove_all(dir);  // the demo files never replace an earlier run's
     demo::WriteDemoFiles(dir);
     LoadAppSettings(app, dir / "Corvane.ini");
     app.loadInfo.ini.ExeFile = PathText(dir / demo::kDemoExeSmall);  // the routes of a data file
