@@ -18,6 +18,7 @@
 //   corvane-cli diff OLD NEW                      the fields that differ between two data files or executables
 //   corvane-cli texts EXE                         the executable's texts as a sheet for translators
 //   corvane-cli set-texts EXE OUT SHEET           the changed texts of a sheet into a copy of EXE
+//   corvane-cli map FILE OUT.png [--exe EXE] [--layer bases|selection]   the map of the bases as a picture
 // info, list and resave also take the game executable.
 #include <algorithm>
 #include <cstdio>
@@ -33,6 +34,7 @@
 #include "cli/DiffCommand.h"
 #include "cli/ExeCommands.h"
 #include "cli/GameCommands.h"
+#include "cli/MapCommand.h"
 #include "cli/TransferCommands.h"
 #include "core/CodePage.h"
 #include "core/DataFile.h"
@@ -105,7 +107,9 @@ constexpr char kUsage[] =
     "                    EXE with the changed texts of SHEET (cut to their slots), written\n"
     "                    to OUT; a sheet with one bad line is refused whole\n"
     "  package EXE OUT.morvcm [--tables near,distance,techdistance,move,ascription]\n"
-    "                    [--defaults PACKAGE]   the base tables as a MORV custom package\n";
+    "                    [--defaults PACKAGE]   the base tables as a MORV custom package\n"
+    "  map FILE OUT.png [--exe EXE] [--layer bases|selection] [--group 0-13]\n"
+    "                    the map of a scenario's, save's or executable's bases as a PNG\n";
 
 struct Options {
   CodePages cp{950, DefaultSystemCodePage()};
@@ -406,6 +410,7 @@ int Run(std::vector<std::string> raw, std::filesystem::path programDir) {
     if (cmd == "set-texts" && o.args.size() == 4)
       return cli::ExeSetTexts(exeOptions, o.args[1], o.args[2], o.args[3]);
     if (cmd == "package" && o.args.size() >= 3) return cli::ExePackage(exeOptions, o.args);
+    if (cmd == "map") return cli::MapPicture(exeOptions, o.args);
     if (cmd == "demo" && o.args.size() == 2) return Demo(o);
     if (cmd == "info" && o.args.size() == 2) return Info(o);
     if (cmd == "resave" && o.args.size() == 3) return Resave(o);

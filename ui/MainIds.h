@@ -105,7 +105,8 @@ namespace corvane {
   X(rztbPortInfo, "港口")                                                                     \
   X(rztbItemGen, "AI宝物赏赐")                                                                \
   X(rztbMenu, "UI列表调整")                                                                   \
-  X(rztbPowerUI, "剧本选择势力图")
+  X(rztbPowerUI, "剧本选择势力图")                                                            \
+  X(rztbMap, "地图")
 
 #define CORVANE_ID_ENTRY(name, caption) name,
 #define CORVANE_ID_NAME(name, caption) #name,

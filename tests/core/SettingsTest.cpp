@@ -396,6 +396,35 @@ TEST(WriteSettings, KeepsCodePageAndCreatesMissingFile) {
     EXPECT_EQ(text.find(absent), std::string::npos) << absent;
 }
 
+// The map's route executable is a key of its own: read with the others,
+// written only by its own command, which leaves every other line alone.
+TEST(WriteSettings, ExeFileIsReadAndWrittenAlone) {
+  TempDir dir;
+  const auto file = dir / "Corvane.ini";
+  WriteText(file, "[Config]\nSecFile=Scen001.lq7\nexefile = \"D:/岚川/tev07pk.exe\"\n");
+  TSecIni ini = ReadSettings(file).ini;
+  EXPECT_EQ(ini.ExeFile, "D:/岚川/tev07pk.exe");
+
+  ini.SecFile = "other.lq7";
+  ini.ExeFile = "E:/游戏/tev07pk.exe";
+  WriteExeFileSetting(file, ini);
+  EXPECT_EQ(ReadText(file), "[Config]\nSecFile=Scen001.lq7\nexefile =E:/游戏/tev07pk.exe\n");
+
+  WriteSettings(file, ini);
+  EXPECT_EQ(ReadText(file), "[Config]\nSecFile=other.lq7\nexefile =E:/游戏/tev07pk.exe\nMorvFile=\nScenarioFile=\n");
+
+  ini.ExeFile.clear();
+  WriteExeFileSetting(file, ini);
+  EXPECT_EQ(ReadSettings(file).ini.ExeFile, "");
+
+  TSecIni unread;
+  unread.FileUnread = true;
+  unread.ExeFile = "x.exe";
+  const std::string kept = ReadText(file);
+  EXPECT_THROW(WriteExeFileSetting(file, unread), DataFileError);
+  EXPECT_EQ(ReadText(file), kept);
+}
+
 TEST(WriteSettings, FailureLeavesNoFileAndThrows) {
   TempDir dir;
   EXPECT_THROW(WriteSettings(dir / "no-such-folder" / "Corvane.ini", TSecIni{}), std::runtime_error);

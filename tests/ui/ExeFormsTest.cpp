@@ -91,7 +91,7 @@ class ExeFormsTest : public ::testing::Test {
 TEST_F(ExeFormsTest, Mode254ShowsTheExecutableSheetsAndCommands) {
   OpenExe();
   EXPECT_EQ(window->document().model().SecMode, kModeExecutable);
-  EXPECT_EQ(VisibleMainSheets(), (std::set<std::string>{"rztbExeInfo", "rztbCityRelate"}));
+  EXPECT_EQ(VisibleMainSheets(), (std::set<std::string>{"rztbExeInfo", "rztbCityRelate", "rztbMap"}));
   EXPECT_EQ(Tabs()->currentWidget()->objectName(), QStringLiteral("rztbExeInfo"));
   EXPECT_EQ(Tabs("rzpgcCityRelate")->currentWidget()->objectName(), QStringLiteral("rztbCityNear"));
   const std::set<std::string> on{"mniGameTitle", "mniSavePath",   "mniExePath",
@@ -115,7 +115,8 @@ TEST_F(ExeFormsTest, Mode254ShowsTheExecutableSheetsAndCommands) {
 TEST_F(ExeFormsTest, LargeExecutableAlsoShowsRewardsUiListsAndMarkers) {
   OpenExe(demo::kDemoExeLarge);
   EXPECT_EQ(VisibleMainSheets(),
-            (std::set<std::string>{"rztbExeInfo", "rztbCityRelate", "rztbItemGen", "rztbMenu", "rztbPowerUI"}));
+            (std::set<std::string>{"rztbExeInfo", "rztbCityRelate", "rztbItemGen", "rztbMenu", "rztbPowerUI",
+                                   "rztbMap"}));
   EXPECT_EQ(List(ListId::lvItemGen)->rowCount(), 48);
   EXPECT_EQ(Cell(List(ListId::lvItemGen), 5, 2), "120");  // beyond the 100 item names
   EXPECT_EQ(List(ListId::lvMenu)->rowCount(), 5);
