@@ -43,6 +43,37 @@ struct CodePages {
 [[nodiscard]] Bytes EncodeGameName(std::string_view text, ByteView originalField, std::size_t width,
                                    const CodePages& cp);
 
+/// What storing an edited text into a field of `width` bytes makes of it, as
+/// EncodeGameName stores it.
+struct GameTextCheck {
+  std::size_t needed = 0;         ///< bytes the whole text takes
+  std::size_t width = 0;          ///< the field's bytes
+  Bytes stored;                   ///< what the field gets: whole characters, at most `width` bytes
+  std::vector<std::string> lost;  ///< characters the game cannot store, each once, in the text's order
+
+  [[nodiscard]] bool cut() const { return needed > width; }
+  [[nodiscard]] bool asTyped() const { return !cut() && lost.empty(); }
+};
+
+/// EncodeGameName with what it does to the text: the bytes it needs, whether
+/// it is cut and which characters do not survive. A character survives when
+/// its stored bytes read back as itself; a system that sees the game's BIG5
+/// through the table reads a stored traditional character back in its
+/// simplified form (穀 as 谷), which is the same character. Characters the
+/// edit left in place keep their bytes and are never listed.
+[[nodiscard]] GameTextCheck CheckGameText(std::string_view text, ByteView originalField, std::size_t width,
+                                          const CodePages& cp);
+
+/// The characters of `text` the game cannot store under `cp` (see
+/// CheckGameText): a character without a game code (stored as '?') or one
+/// stored as another character (喆 becomes a full-width space under 936).
+[[nodiscard]] std::vector<std::string> UnstorableChars(std::string_view text, const CodePages& cp,
+                                                       ByteView originalField = {});
+
+/// The characters of `text` that code page `cp` cannot hold: their bytes in
+/// that page read back as something else. Each once, in the text's order.
+[[nodiscard]] std::vector<std::string> CharsLostInCodePage(std::string_view text, int cp);
+
 /// Clears the field and stores the encoded text, as many whole characters as fit.
 void StoreGameText(std::span<std::uint8_t> field, std::string_view text, const CodePages& cp);
 
