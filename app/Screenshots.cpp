@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QComboBox>
 #include <functional>
@@ -178,7 +179,11 @@ bool ShootEditMenu(TfrmMain& window, const QString& outDir) {
 
 int WriteScreenshots(TfrmMain& window, const QString& outDir) {
   QDir().mkpath(outDir);
-  const auto demoDir = ToPath(QDir(outDir).filePath(QStringLiteral("demo-files")));
+  // A folder of this run's own: the demo files never replace files, and an
+  // earlier run's are gone with its folder.
+  const QTemporaryDir demoFolder(QDir(outDir).filePath(QStringLiteral("demo-files-XXXXXX")));
+  if (!demoFolder.isValid()) return 0;
+  const auto demoDir = ToPath(demoFolder.path());
   demo::WriteDemoFiles(demoDir);
   window.resize(1280, 760);
   window.show();

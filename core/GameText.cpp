@@ -230,6 +230,20 @@ Bytes EncodeOneChar(std::string_view ch, const CodePages& cp) {
   return bytes;
 }
 
+}  // namespace
+
+std::string_view FirstCodePoints(std::string_view text, std::size_t count) {
+  const auto length = static_cast<int32_t>(text.size());
+  int32_t i = 0;
+  for (std::size_t n = 0; n < count && i < length; ++n) {
+    UChar32 ch = 0;
+    U8_NEXT(text.data(), i, length, ch);
+  }
+  return text.substr(0, static_cast<std::size_t>(i));
+}
+
+namespace {
+
 // The text as UTF-8 pieces of one code point each (malformed bytes stand alone).
 std::vector<std::string_view> SplitCodePoints(std::string_view text) {
   std::vector<std::string_view> out;
@@ -295,14 +309,21 @@ struct NamePlan {
   }
 };
 
-NamePlan PlanName(std::string_view text, ByteView originalField, const CodePages& cp) {
+// `width` > 0: only what can reach a field of that many bytes is planned.
+// Every character takes at least one byte, so none past the first `width` is
+// ever written; and of a text longer than width + stored characters, the end
+// it shares with the stored field lies past them too. Such a text (a sheet
+// cell of 32,767 characters for a 4-byte name) is cut before anything of it
+// is converted; what is written stays the same.
+NamePlan PlanName(std::string_view text, ByteView originalField, const CodePages& cp, std::size_t width = 0) {
   NamePlan p;
-  p.chars = SplitCodePoints(text);
   p.stored = SplitStored(FieldText(originalField, originalField.size()), cp);
+  const std::string_view kept = width > 0 ? FirstCodePoints(text, width + p.stored.size() + 1) : text;
+  p.chars = SplitCodePoints(kept);
   const auto& chars = p.chars;
   const auto& stored = p.stored;
   while (p.head < chars.size() && p.head < stored.size() && stored[p.head].text == chars[p.head]) ++p.head;
-  while (p.tail < chars.size() - p.head && p.tail < stored.size() - p.head &&
+  while (kept.size() == text.size() && p.tail < chars.size() - p.head && p.tail < stored.size() - p.head &&
          stored[stored.size() - 1 - p.tail].text == chars[chars.size() - 1 - p.tail])
     ++p.tail;
   return p;
@@ -352,7 +373,7 @@ Bytes EncodePlanned(const NamePlan& plan, std::size_t width, const CodePages& cp
 }  // namespace
 
 Bytes EncodeGameName(std::string_view text, ByteView originalField, std::size_t width, const CodePages& cp) {
-  return EncodePlanned(PlanName(text, originalField, cp), width, cp, nullptr);
+  return EncodePlanned(PlanName(text, originalField, cp, width), width, cp, nullptr);
 }
 
 GameTextCheck CheckGameText(std::string_view text, ByteView originalField, std::size_t width, const CodePages& cp) {

@@ -34,6 +34,9 @@ struct CodePages {
 /// character that has no game code becomes '?'.
 [[nodiscard]] Bytes EncodeGameText(std::string_view text, const CodePages& cp);
 
+/// The first `count` code points of `text` (a malformed byte counts as one).
+[[nodiscard]] std::string_view FirstCodePoints(std::string_view text, std::size_t count);
+
 /// Encodes an edited name for a field of `width` bytes. `originalField` is the
 /// stored field the text was shown from (up to its first NUL; empty for a new
 /// name): the characters the edit left in place at the text's beginning and
@@ -64,9 +67,12 @@ struct GameTextCheck {
 [[nodiscard]] GameTextCheck CheckGameText(std::string_view text, ByteView originalField, std::size_t width,
                                           const CodePages& cp);
 
-/// The characters of `text` the game cannot store under `cp` (see
-/// CheckGameText): a character without a game code (stored as '?') or one
-/// stored as another character (喆 becomes a full-width space under 936).
+/// The characters of `text` that the game cannot store under `cp`, each once,
+/// in the order they first appear (see CheckGameText): a character without a
+/// game code (stored as '?'), or one stored as another character (喆 becomes
+/// the full-width space under 936); a '?' or a full-width space typed as such
+/// is no loss. With `originalField`, the characters an edit left in place are
+/// not looked at.
 [[nodiscard]] std::vector<std::string> UnstorableChars(std::string_view text, const CodePages& cp,
                                                        ByteView originalField = {});
 

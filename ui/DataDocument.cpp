@@ -102,16 +102,28 @@ void DataDocument::Open(const std::filesystem::path& file) {
 
 // The loader fills a model of its own; only a file read whole takes the place
 // of the one open before, whose unsaved edits are otherwise kept.
+void DataDocument::RunWork(const QString& label, const std::function<void(WorkProgress&)>& work) {
+  if (runner_) {
+    runner_(label, work);
+  } else {
+    WorkProgress progress;
+    work(progress);
+  }
+}
+
 void DataDocument::OpenDataFile(const std::filesystem::path& file) {
   auto loaded = std::make_unique<DataModel>();
-  if (!ReadLq7Data(*loaded, file)) throw DocumentError(kNotAGameFile, DocumentError::Kind::NotAGameFile);
+  bool read = false;
+  RunWork(QStringLiteral("正在读取文件…"), [&](WorkProgress&) { read = ReadLq7Data(*loaded, file); });
+  if (!read) throw DocumentError(kNotAGameFile, DocumentError::Kind::NotAGameFile);
   loaded->CurFileName = file;
   // The same model object stays: windows keep references to it.
   *model_ = std::move(*loaded);
 }
 
 void DataDocument::OpenExecutable(const std::filesystem::path& file) {
-  std::optional<ExeData> loaded = LoadExe(file);
+  std::optional<ExeData> loaded;
+  RunWork(QStringLiteral("正在读取程序文件…"), [&](WorkProgress&) { loaded = LoadExe(file); });
   if (!loaded) throw DocumentError(kExeRefused, DocumentError::Kind::Refused);
   *exe_ = std::move(*loaded);
   auto emptyModel = std::make_unique<DataModel>();
@@ -153,17 +165,23 @@ DataDocument::SaveResult DataDocument::Save(bool overwriteChanged) {
     // texts are what identify it; a save that would write nothing is a
     // failed save, so the edits stay marked.
     if (exe_->path.empty() || exe_->Lq7TextArr.empty()) throw DocumentError(kNothingSaved, DocumentError::Kind::Refused);
-    // The user chose to write over another program's change: what is on
-    // disk now is what the write replaces.
-    if (overwriteChanged)
-      if (const auto now = StampOfFile(exe_->path)) exe_->stamp = *now;
-    const ExeWriteResult r = WriteExeData(*exe_, exe_->path, kExeTextOffset);
+    ExeWriteResult r;
+    // The first save copies the whole executable (158 MB for the large one) to its backup.
+    RunWork(QStringLiteral("正在保存程序文件…"), [&](WorkProgress& progress) {
+      PatchOptions options;
+      options.overwriteChanges = overwriteChanged;
+      options.progress = [&progress](std::uint64_t done, std::uint64_t total) { progress.Report(done, total); };
+      r = WriteExeData(*exe_, exe_->path, kExeTextOffset, options);
+    });
     if (r.backupMade) result.backup = ExeBackupPath(exe_->path);
   } else {
     if (m.SecMode < kModeScenario || m.SecMode > kModeNewGeneral || m.SecStream.empty())
       throw DocumentError(kNotAGameFile);
     // The writer refuses the old scenario kind (2), whose layout it cannot reproduce.
-    if (!WriteLq7Data(m, m.CurFileName, overwriteChanged)) throw DocumentError(kOldKind, DocumentError::Kind::Refused);
+    bool written = false;
+    RunWork(QStringLiteral("正在保存文件…"),
+            [&](WorkProgress&) { written = WriteLq7Data(m, m.CurFileName, overwriteChanged); });
+    if (!written) throw DocumentError(kOldKind, DocumentError::Kind::Refused);
   }
   Saved();
   return result;

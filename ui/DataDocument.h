@@ -27,6 +27,7 @@
 #include "core/DataModel.h"
 #include "exchange/FacePic.h"
 #include "exe/ExeData.h"
+#include "ui/LongWork.h"
 
 namespace corvane {
 
@@ -95,6 +96,12 @@ class DataDocument final : public QObject {
 
   [[nodiscard]] QUndoStack& undoStack() { return stack_; }
 
+  /// How the slow part of an open or a save (reading or writing the file,
+  /// the executable's backup) is run: by default at once; the window runs it
+  /// so that it keeps painting and shows progress (RunLongWork).
+  using WorkRunner = std::function<void(const QString& label, const std::function<void(WorkProgress&)>& work)>;
+  void SetWorkRunner(WorkRunner runner) { runner_ = std::move(runner); }
+
   /// Runs `command` as one step named `name` (撤销 name / 重做 name): what it
   /// changes in the data model, the executable's tables and the swap log
   /// becomes the step. A command that changes nothing leaves no step. True
@@ -132,7 +139,10 @@ class DataDocument final : public QObject {
   void StartHistory();
   void EmitModified();
 
+  void RunWork(const QString& label, const std::function<void(WorkProgress&)>& work);
+
   AppContext& app_;
+  WorkRunner runner_;
   std::unique_ptr<DataModel> model_ = std::make_unique<DataModel>();
   std::unique_ptr<ExeData> exe_ = std::make_unique<ExeData>();
   FaceFile face_;

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QDir>
 #include <QSettings>
 #include <QStatusBar>
@@ -39,6 +40,7 @@
 #include "ui/DataDocument.h"
 #include "ui/ListTags.h"
 #include "ui/ListView.h"
+#include "ui/LongWork.h"
 #include "ui/Prompt.h"
 #include "ui/QtConvert.h"
 #include "ui/RecordEditors.h"
@@ -123,11 +125,12 @@ constexpr CommandModes kCommandModes[] = {
     {ActionId::mniExcelImp, {true, true, false, true, false}},   {ActionId::mniExc, {true, true, false, true, false}},         {ActionId::mniGameTitle, {false, false, false, false, true}},
     {ActionId::mniSavePath, {false, false, false, false, true}},   {ActionId::mniExePath, {false, false, false, false, true}},     {ActionId::mniExeImp, {false, false, false, false, true}},
     {ActionId::mniCustonCode, {false, false, false, false, true}}, {ActionId::mniBackCode, {false, false, false, false, true}},
-    {ActionId::mniFileDiff, {true, true, true, true, false}},
+    {ActionId::mniFileDiff, {true, true, true, true, true}},   {ActionId::mniSecYear, {true, true, false, false, false}},
+    {ActionId::mniPowerMerge, {true, true, false, false, false}},
 };
 
 // Commands of every mode that still need an open file: disabled until one is open.
-constexpr ActionId kNeedAnOpenFile[] = {ActionId::mniReLoad, ActionId::mniSecYear, ActionId::mniPowerMerge};
+constexpr ActionId kNeedAnOpenFile[] = {ActionId::mniReLoad, ActionId::mniFind, ActionId::mniFindNext};
 
 const char* ModeName(int mode) {
   switch (mode) {
@@ -156,6 +159,12 @@ TfrmMain::TfrmMain(AppContext& app, Prompt& prompt, QWidget* parent)
       exeMode_(std::make_unique<ExeMode>(*document_, app, prompt, *this, this)) {
   setObjectName(QStringLiteral("frmMain"));
   setAcceptDrops(true);
+  document_->SetWorkRunner([this](const QString& label, const std::function<void(WorkProgress&)>& work) {
+    RunLongWork(this, label, [&](WorkProgress& progress) {
+      work(progress);
+      return true;
+    });
+  });
   connect(document_, &DataDocument::modifiedChanged, this, [this](bool modified) {
     actions_[ActionId::mniSave]->setEnabled(modified);
     setWindowModified(modified);
@@ -475,9 +484,29 @@ void TfrmMain::ShowGeneral(int generalId, bool edit) {
   rzpgcMain_->setCurrentWidget(sheets_[SheetId::rztbGen]);
   const int row = static_cast<int>(it - rows.begin());
   gens->selectFoundRows(std::span<const int>(&row, 1));
+  raise();
   activateWindow();
   gens->setFocus();
+  // A window of the program that covers the row steps aside, so the user
+  // sees what was chosen (the check window stays above the main window).
+  QApplication::processEvents();
+  const QRect cell = gens->visualRect(gens->model()->index(row, 1));
+  const QRect rowRect(gens->viewport()->mapToGlobal(QPoint(0, cell.top())), QSize(gens->viewport()->width(), cell.height()));
+  for (QWidget* other : {frmChkSec_.data(), frmEditGenSet_.data()})
+    if (other && other->isVisible()) MoveAside(*other, rowRect);
   if (edit) EditListRecords(*gens);
+}
+
+// Moves `w` below `keepVisible` or, when the screen has no room there, above it.
+void TfrmMain::MoveAside(QWidget& w, const QRect& keepVisible) {
+  const QRect frame = w.frameGeometry();
+  if (!frame.intersects(keepVisible)) return;
+  const QScreen* screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
+  const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 15, 1 << 15);
+  const int margin = 8;
+  int top = keepVisible.bottom() + margin;
+  if (top + frame.height() > room.bottom()) top = keepVisible.top() - margin - frame.height();
+  w.move(frame.left() + (w.pos().x() - frame.left()), top + (w.pos().y() - frame.top()));
 }
 
 // The list on the sheet in front (on 据点关系, the one of its sheet in front).
@@ -495,14 +524,6 @@ ListView* TfrmMain::CurrentList() const {
 QAction* TfrmMain::Action(ActionId id) const { return actions_[id]; }
 
 bool TfrmMain::HasUnsavedChanges() const { return document_->modified(); }
-
-void TfrmMain::SetChanged(bool changed) {
-  if (changed) {
-    document_->MarkModified();
-  } else {
-    document_->Saved();
-  }
-}
 
 void TfrmMain::SetMode(int mode) {
   const int column = ModeColumn(mode);
@@ -776,6 +797,9 @@ void TfrmMain::pmMainPopup() {
   const std::pair<int, int> baseTables{kTagCityNear, kTagPowerUI};
   actions_[ActionId::mniUpdate]->setVisible(InTags(
       tag, {{kTagGenerals, kTagItems}, {kTagBuildings, kTagSelection}, {kTagStates, kTagPorts}, baseTables}));
+  // An editor opens on selected records of an open file.
+  actions_[ActionId::mniUpdate]->setEnabled(document_->isOpen() && list->selectionModel() &&
+                                             list->selectionModel()->hasSelection());
   for (ActionId id : {ActionId::mniCityCalc, ActionId::mniCalcCityMove, ActionId::mniCode})
     actions_[id]->setVisible(InTags(tag, {baseTables}));
   actions_[ActionId::mniShowGen]->setVisible(tag == kTagGenerals);

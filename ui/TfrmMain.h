@@ -80,8 +80,6 @@ class TfrmMain final : public QMainWindow, public ListHost {
   /// Shows TABLE in the list: a refresh keeps the list's order, selection and
   /// scroll position, a first fill starts it afresh.
   void ShowTable(ListId id, ListTable table) override;
-  /// Marks the data as changed (enables 保存).
-  void SetChanged(bool changed);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -128,6 +126,7 @@ class TfrmMain final : public QMainWindow, public ListHost {
   [[nodiscard]] bool MayReplaceData();
   /// Saves the open file; false when it was not saved (the message shown).
   bool SaveDataFile();
+  static void MoveAside(QWidget& w, const QRect& keepVisible);
   /// After the document opened a file: sheets, lists, commands and caption.
   void DocumentOpened();
   /// 文件 → 最近打开的文件: the last ten files opened or saved, per user.

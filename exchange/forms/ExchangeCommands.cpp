@@ -11,6 +11,7 @@
 #include "core/DataModel.h"
 #include "ui/Prompt.h"
 #include "ui/DataDocument.h"
+#include "ui/LongWork.h"
 #include "ui/QtConvert.h"
 
 namespace corvane {
@@ -24,7 +25,7 @@ bool HasGenerals(const DataModel& m) {
 
 }  // namespace
 
-void mniExcClick(DataDocument& doc, AppContext& app, Prompt& prompt, QWidget*) {
+void mniExcClick(DataDocument& doc, AppContext& app, Prompt& prompt, QWidget* parent) {
   if (!HasGenerals(doc.model())) return;
   const auto chosen = prompt.SaveFile(QStringLiteral("导出到Excel表格"),
                                       QStringLiteral("Excel文件(*.xls)|*.xls|Excel工作簿(*.xlsx)|*.xlsx"), {});
@@ -37,7 +38,11 @@ void mniExcClick(DataDocument& doc, AppContext& app, Prompt& prompt, QWidget*) {
   const QString suffix = QFileInfo(file).suffix().toLower();
   if (suffix != QStringLiteral("xls") && suffix != QStringLiteral("xlsx")) file += QStringLiteral(".xls");
   try {
-    SaveWorkbook(ExportGenerals(doc.model(), app.names), ToPath(file));
+    const Worksheet sheet = ExportGenerals(doc.model(), app.names);
+    RunLongWork(parent, QStringLiteral("正在导出到表格…"), [&](WorkProgress&) {
+      SaveWorkbook(sheet, ToPath(file));
+      return true;
+    });
   } catch (const std::exception& e) {
     prompt.Message(QStringLiteral("错误"), QString::fromStdString(e.what()), Prompt::Icon::Error);
     return;

@@ -20,6 +20,7 @@
 #include "ui/ListModel.h"
 #include "ui/ListView.h"
 #include "ui/Prompt.h"
+#include "ui/LongWork.h"
 #include "ui/QtConvert.h"
 #include "ui/DialogButtons.h"
 
@@ -180,7 +181,9 @@ void TfrmExcelToImp::LoadFile(const QString& file) {
   lvGen_->setTable(ListTable{{{kTargetCaption, kColNumber}}, {}});
   std::optional<ImportList> list;
   try {
-    list = SheetToImportList(ReadWorkbook(ToPath(file)));
+    // A sheet of tens of thousands of rows takes a while: the window keeps painting.
+    list = RunLongWork(this, QStringLiteral("正在读取表格…"),
+                       [&](WorkProgress&) { return SheetToImportList(ReadWorkbook(ToPath(file))); });
   } catch (const std::exception& e) {
     ShowError(e);
     return;

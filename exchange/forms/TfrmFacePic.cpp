@@ -162,7 +162,19 @@ void TfrmFacePic::btnSaveClick() {
   std::error_code ec;
   if (lvGen_->rowCount() == 0 || face.path.empty() || !std::filesystem::exists(face.path, ec)) return;
   try {
-    (void)WriteFaceHeader(face);
+    try {
+      (void)WriteFaceHeader(face);
+    } catch (const FileChangedError& e) {
+      // Another program wrote the face file since it was read here: its
+      // change is overwritten only when the user says so.
+      if (!prompt_.AskOkCancel(QStringLiteral("提示"),
+                               Q(e.what()) + QStringLiteral("\n是否用当前编辑的数据覆盖它？（取消：不保存）"),
+                               Prompt::Icon::Question))
+        return;
+      PatchOptions options;
+      options.overwriteChanges = true;
+      (void)WriteFaceHeader(face, options);
+    }
     prompt_.Message(QStringLiteral("提示"), QStringLiteral("保存修改完成！"), Prompt::Icon::Information);
   } catch (const std::exception& e) {
     prompt_.Message(QStringLiteral("错误"), Q(e.what()), Prompt::Icon::Error);

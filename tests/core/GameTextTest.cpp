@@ -247,6 +247,43 @@ TEST(GameTextName, CharacterWithoutAGameCodeIsReplacedWhole) {
   EXPECT_EQ(Bytes(field.begin(), field.end()), B({0xA4, 0xA4, 0x00}));
 }
 
+// A sheet allows 32,767 characters in a cell; a name field holds 4 bytes. The
+// text is cut before it is converted and what is stored is the same as for
+// its first characters, the kept bytes of 穀 included.
+TEST(GameTextName, AVeryLongTextIsStoredAsItsFirstCharacters) {
+  const Bytes guCheng = B({0xBD, 0x5C, 0xAB, 0xB0, 0xB4, 0xE4});  // 穀城港
+  std::string longText = "谷城";
+  for (int k = 0; k < 32'765; ++k) longText += "港";
+  EXPECT_EQ(Hex(EncodeGameName(longText, guCheng, 4, On(936))), Hex(B({0xBD, 0x5C, 0xAB, 0xB0})));
+  EXPECT_EQ(Hex(EncodeGameName(longText, guCheng, 5, On(936))), Hex(EncodeGameName("谷城港", guCheng, 5, On(936))));
+  EXPECT_EQ(FirstCodePoints("谷城港", 2), "谷城");
+  EXPECT_EQ(FirstCodePoints("ab", 5), "ab");
+}
+
+// The characters the game cannot store under a code page: none of the page
+// (an emoji, € under 936), or a GBK character without a BIG5 counterpart;
+// a '?' and a full-width space typed as such are no replacement.
+TEST(GameTextName, CharactersTheGameCannotStoreAreNamed) {
+  struct Case {
+    int system;
+    const char* text;
+    std::vector<std::string> unstorable;
+  };
+  const std::vector<Case> cases = {
+      {936, "中文?　", {}},
+      {950, "中文?　", {}},
+      {936, "行軍貳", {}},  // stored as BIG5 行軍貳
+      {936, "\xF0\x9F\x98\x80中€\xF0\x9F\x98\x80", {"\xF0\x9F\x98\x80", "€"}},
+      {950, "\xF0\x9F\x98\x80中", {"\xF0\x9F\x98\x80"}},
+      {950, "镕", {"镕"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.system) + " " + c.text);
+    EXPECT_EQ(UnstorableChars(c.text, On(c.system)), c.unstorable);
+  }
+}
+
+
 // What an edited name loses, on the two systems a player runs: a character
 // without a game code (an emoji, 喆 in BIG5), one stored as another (喆 under
 // 936 becomes the full-width space, 沉 becomes 沈), never one that is stored
@@ -307,6 +344,15 @@ TEST(GameTextCheck, ALongTextIsCutInWholeCharactersAndSaysSo) {
   EXPECT_FALSE(check.asTyped());
   EXPECT_EQ(Hex(check.stored), Hex(B({0x41, 0xAB, 0xE1})));
   EXPECT_EQ(Hex(EncodeGameName("A後於中", {}, 4, On(950))), Hex(check.stored));
+  // A sheet cell of 32,767 characters: the check walks it all, the store cuts
+  // it first, and both give the field the same bytes.
+  const Bytes guCheng = B({0xBD, 0x5C, 0xAB, 0xB0, 0xB4, 0xE4});  // 穀城港
+  std::string longText = "谷城";
+  for (int k = 0; k < 32'765; ++k) longText += "港";
+  const GameTextCheck cell = CheckGameText(longText, guCheng, 5, On(936));
+  EXPECT_EQ(cell.needed, 2u * 32'767u);
+  EXPECT_EQ(Hex(cell.stored), Hex(B({0xBD, 0x5C, 0xAB, 0xB0})));
+  EXPECT_EQ(Hex(EncodeGameName(longText, guCheng, 5, On(936))), Hex(cell.stored));
 }
 
 // The title and the save path are stored in a plain code page.

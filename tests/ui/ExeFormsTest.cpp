@@ -169,7 +169,7 @@ TEST_F(ExeFormsTest, ARefusedFileAfterAnExecutableKeepsItOpenAndSavable) {
   const Bytes cutBefore = test::ReadBytes(dir / "cut.exe");
   const std::string text5 = Cell(List(ListId::lvText), 5, 2);
   window->document().exe().Lq7CityAscription[0].CityID = 40;
-  window->SetChanged(true);
+  window->document().MarkModified();
   for (const fs::path& refused : {dir / "short.exe", dir / "cut.exe", dir.path()}) {
     prompt.Clear();
     window->OpenExe(Q(refused));
@@ -209,7 +209,7 @@ TEST_F(ExeFormsTest, ASaveThatWouldWriteNothingIsAFailedSave) {
   EXPECT_EQ(window->document().model().SecMode, kModeExecutable);
   EXPECT_EQ(List(ListId::lvText)->rowCount(), 0);
   window->document().exe().Lq7CityAscription[0].CityID = 40;
-  window->SetChanged(true);
+  window->document().MarkModified();
   Action("mniSave")->trigger();
   ASSERT_EQ(prompt.messages().size(), 1u);
   EXPECT_EQ(prompt.messages()[0].caption, QStringLiteral("错误"));
@@ -271,7 +271,7 @@ TEST_F(ExeFormsTest, EditedTextIsSavedInPlaceAfterOneBackup) {
   EXPECT_EQ(std::string(slot, 12), std::string("ABCDEFGHIJ\0\0", 12));
 
   prompt.Clear();
-  window->SetChanged(true);
+  window->document().MarkModified();
   Action("mniSave")->trigger();
   EXPECT_EQ(LastMessage().text, QStringLiteral("修改EXE保存成功！！！"));  // the backup is made once
 }
@@ -360,7 +360,7 @@ TEST_F(ExeFormsTest, CancelledTextEditorChangesNothing) {
 
 TEST_F(ExeFormsTest, FailedSaveShowsTheErrorAndKeepsSaveEnabled) {
   OpenExe();
-  window->SetChanged(true);
+  window->document().MarkModified();
   fs::rename(dir / demo::kDemoExeSmall, dir / "moved.exe");
   Action("mniSave")->trigger();
   ASSERT_EQ(prompt.messages().size(), 1u);
@@ -378,7 +378,7 @@ TEST_F(ExeFormsTest, ReadOnlyExecutableIsNotWrittenAndSaveStaysEnabled) {
   const fs::path exe = dir / demo::kDemoExeSmall;
   const Bytes before = test::ReadBytes(exe);
   window->document().exe().Lq7CityAscription[0].CityID = 40;
-  window->SetChanged(true);
+  window->document().MarkModified();
   fs::permissions(exe, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
   Action("mniSave")->trigger();

@@ -216,6 +216,28 @@ TEST_F(FacePicFormTest, EditsSelectedFacesAndSavesOnlyTheTable) {
   EXPECT_EQ(test::ReadBytes(dir / "Tev07Face.fce.bak"), before);
 }
 
+// The face file changed on disk since it was read: 保存修改 asks before it
+// writes over that change; 取消 keeps the file as the other program left it.
+TEST_F(FacePicFormTest, AFaceFileChangedOnDiskAsksBeforeItIsSavedOver) {
+  Open(demo::kDemoScenario);
+  TfrmFacePic dialog(window->document().face(), window->document().model(), app, prompt);
+  dialog.ReadFaceFile(Q(FaceFile()));
+  Bytes theirs = test::ReadBytes(FaceFile());
+  theirs.back() ^= 0xFF;  // another program's change, outside the table
+  test::WriteBytes(FaceFile(), theirs);
+  prompt.Clear();
+  prompt.AnswerQuestion(false);
+  Click(&dialog, "btnSave");
+  ASSERT_EQ(prompt.entries().size(), 1u);
+  EXPECT_EQ(prompt.entries()[0].kind, ScriptedPrompt::Kind::Question);
+  EXPECT_TRUE(prompt.entries()[0].text.contains(QStringLiteral("已被其他程序修改")));
+  EXPECT_EQ(test::ReadBytes(FaceFile()), theirs);
+  prompt.AnswerQuestion(true);
+  Click(&dialog, "btnSave");
+  ExpectLastMessage("提示", "保存修改完成！", Icon::Information);
+  EXPECT_EQ(test::ReadBytes(FaceFile()).back(), theirs.back()) << "only the header and table are written";
+}
+
 TEST_F(FacePicFormTest, AFileOfAnotherKindIsRefused) {
   TfrmFacePic dialog(window->document().face(), window->document().model(), app, prompt);
   dialog.ReadFaceFile(Q(FaceFile()));

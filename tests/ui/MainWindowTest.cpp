@@ -99,15 +99,61 @@ TEST_F(MainWindowTest, AnEmptyWindowSaysWhatToDoAndWaitsForAFile) {
   for (const char* item :
        {"mniSecImport", "mniSaveToSec", "mniExcelImp", "mniExc", "mniItem", "mniChk", "mniFileDiff", "mniSave",
         "mniSaveAs", "mniReLoad", "mniSecYear", "mniPowerMerge", "mniShowGenRep", "mniGameTitle", "mniSavePath",
-        "mniExePath", "mniExeImp", "mniCustonCode", "mniBackCode"})
+        "mniExePath", "mniExeImp", "mniCustonCode", "mniBackCode", "mniFind", "mniFindNext"})
+    EXPECT_FALSE(Action(item)->isEnabled()) << item;
+  // The lists' popup offers nothing on a list without rows.
+  auto* menu = window->findChild<QMenu*>(QStringLiteral("pmMain"));
+  window->findChild<ListPopupActions*>()->setPopupList(window->List(ListId::lvGen));
+  emit menu->aboutToShow();
+  for (const char* item : {"mniUpdate", "mniSelAll", "mniReSelAll", "mniCopyC", "mniPopFind", "mniPopFindNext"})
     EXPECT_FALSE(Action(item)->isEnabled()) << item;
   for (const char* item : {"mniOpen", "mniOpenExe", "mniGenSet", "mniN16", "mniMORV", "mniScenario", "mniSetItemGen",
                            "mniFace"})
     EXPECT_TRUE(Action(item)->isEnabled()) << item;
   Open(demo::kDemoNewGeneral);
   EXPECT_TRUE(hint->isHidden());
-  for (const char* item : {"mniReLoad", "mniSecYear", "mniPowerMerge", "mniFileDiff", "mniSaveAs"})
+  for (const char* item : {"mniReLoad", "mniFileDiff", "mniSaveAs", "mniFind", "mniFindNext"})
     EXPECT_TRUE(Action(item)->isEnabled()) << item;
+}
+
+// Commands that act on one kind of file are offered only for it: 剧本年份 and
+// 势力合并 for scenarios and saves, 与文件比较… for every kind, the executable too.
+TEST_F(MainWindowTest, CommandsAreOfferedWhereTheyWork) {
+  const struct {
+    const char* file;
+    bool yearAndMerge;
+  } files[] = {{demo::kDemoScenario, true},        {demo::kDemoSavePlain, true}, {demo::kDemoGlobalScenario, false},
+               {demo::kDemoNewGeneral, false},     {demo::kDemoExeSmall, false}};
+  for (const auto& f : files) {
+    ASSERT_TRUE(window->OpenFile(Q(dir / f.file))) << f.file;
+    EXPECT_EQ(Action("mniSecYear")->isEnabled(), f.yearAndMerge) << f.file;
+    EXPECT_EQ(Action("mniPowerMerge")->isEnabled(), f.yearAndMerge) << f.file;
+    EXPECT_TRUE(Action("mniFileDiff")->isEnabled()) << f.file;
+    EXPECT_TRUE(Action("mniFind")->isEnabled()) << f.file;
+  }
+}
+
+// 与文件比较… through the menu in the executable mode: the tables against
+// another executable's, in a window of their own.
+TEST_F(MainWindowTest, TheExecutableIsComparedThroughTheMenu) {
+  ASSERT_TRUE(window->OpenExe(Q(dir / demo::kDemoExeSmall)));
+  window->document().Change(QStringLiteral("改"), [&] { window->document().exe().Lq7CityMove[1].lpArr[2] ^= 1; });
+  prompt.Clear();
+  prompt.ChooseFile(Q(dir / demo::kDemoExeSmall));
+  Action("mniFileDiff")->trigger();
+  EXPECT_TRUE(prompt.messages().empty());
+  auto* form = window->findChild<QWidget*>(QStringLiteral("frmFileDiff"));
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->findChild<ListView*>(QStringLiteral("lvDiff"))->rowCount(), 1);
+  form->close();
+}
+
+// 查找… on a list without 姓名 or 名称 starts on its text column: on
+// EXE文本信息 a search for a word of a text finds it.
+TEST_F(MainWindowTest, TheTextListIsSearchedByItsTexts) {
+  ASSERT_TRUE(window->OpenExe(Q(dir / demo::kDemoExeSmall)));
+  ListView* texts = window->List(ListId::lvText);
+  EXPECT_EQ(texts->table().columns[static_cast<std::size_t>(texts->searchColumn())].caption, "描述");
 }
 
 // 编辑 → 查找… searches the list in front, the status bar counts the
@@ -209,7 +255,7 @@ TEST_F(MainWindowTest, ListsAreFilledForTheMode) {
 TEST_F(MainWindowTest, RejectedFileKeepsTheOpenFileAndItsEdits) {
   Open(demo::kDemoScenario);
   window->document().model().Lq7General[0].Loyal = 3;
-  window->SetChanged(true);
+  window->document().MarkModified();
   const QString caption = window->windowTitle();
   test::WriteBytes(dir / "bad.lq7", Bytes(100, 0x41));
   window->OpenDataFile(Q(dir / "bad.lq7"));
@@ -229,7 +275,7 @@ TEST_F(MainWindowTest, RejectedFileKeepsTheOpenFileAndItsEdits) {
 TEST_F(MainWindowTest, ACutFileIsRefusedAndTheOpenFileStays) {
   Open(demo::kDemoScenario);
   window->document().model().Lq7General[0].Loyal = 3;
-  window->SetChanged(true);
+  window->document().MarkModified();
   Bytes cut = test::ReadBytes(dir / demo::kDemoScenario);
   cut.resize(5000);
   test::WriteBytes(dir / "cut.lq7", cut);
@@ -251,7 +297,7 @@ TEST_F(MainWindowTest, SavingOverAChangeMadeOnDiskAsksFirst) {
   Open(demo::kDemoScenario);
   const std::filesystem::path file = dir / demo::kDemoScenario;
   window->document().model().Lq7General[6].Loyal = 11;
-  window->SetChanged(true);
+  window->document().MarkModified();
   Bytes theirs = test::ReadBytes(file);
   theirs.push_back(0);  // another program's change
   test::WriteBytes(file, theirs);
@@ -300,7 +346,7 @@ TEST_F(MainWindowTest, CancelAtTheUnsavedQuestionStopsTheOpenAndKeepsTheEdits) {
   Open(demo::kDemoScenario);
   const Bytes before = test::ReadBytes(dir / demo::kDemoScenario);
   window->document().model().Lq7General[0].Loyal = 3;
-  window->SetChanged(true);
+  window->document().MarkModified();
   prompt.AnswerSave(Prompt::SaveAnswer::Cancel);
   Action("mniOpen")->trigger();
   ASSERT_EQ(prompt.entries().size(), 1u);
@@ -325,7 +371,7 @@ TEST_F(MainWindowTest, DiscardAtTheUnsavedQuestionOpensWithoutSaving) {
   Open(demo::kDemoScenario);
   const Bytes before = test::ReadBytes(dir / demo::kDemoScenario);
   window->document().model().Lq7General[0].Loyal = 3;
-  window->SetChanged(true);
+  window->document().MarkModified();
   prompt.AnswerSave(Prompt::SaveAnswer::Discard);
   prompt.ChooseFile(Q(dir / demo::kDemoNewGeneral));
   Action("mniOpen")->trigger();
@@ -340,7 +386,7 @@ TEST_F(MainWindowTest, DiscardAtTheUnsavedQuestionOpensWithoutSaving) {
 TEST_F(MainWindowTest, SaveAtTheUnsavedQuestionSavesFirst) {
   Open(demo::kDemoScenario);
   window->document().model().Lq7General[0].Loyal = 3;
-  window->SetChanged(true);
+  window->document().MarkModified();
   prompt.AnswerSave(Prompt::SaveAnswer::Save);
   prompt.ChooseFile(Q(dir / demo::kDemoGlobalScenario));
   Action("mniOpen")->trigger();
@@ -363,7 +409,7 @@ TEST_F(MainWindowTest, CancelledFileDialogChangesNothing) {
 TEST_F(MainWindowTest, SaveWritesTheFileAndClearsTheFlag) {
   Open(demo::kDemoSavePlain);
   window->document().model().Lq7GeneralSave[999].Loyal = 9;
-  window->SetChanged(true);
+  window->document().MarkModified();
   Action("mniSave")->trigger();
   ASSERT_EQ(prompt.messages().size(), 1u);
   EXPECT_EQ(prompt.messages()[0].caption, QStringLiteral("提示"));
@@ -548,7 +594,7 @@ TEST_F(MainWindowTest, ColumnCaptionsFromANameListStartAtTheThirdColumn) {
 
 TEST_F(MainWindowTest, ClosingWithUnsavedChangesAsksFirst) {
   Open(demo::kDemoScenario);
-  window->SetChanged(true);
+  window->document().MarkModified();
   window->show();
   prompt.AnswerSave(Prompt::SaveAnswer::Cancel);
   EXPECT_FALSE(window->close());

@@ -338,5 +338,39 @@ TEST_F(OpsFormsTest, ReservedItemsOpenOnceThenReportNoneLeft) {
   EXPECT_EQ(Only().text, QStringLiteral("已没有可用的预留宝物位置，预留位置开启过！！！"));
 }
 
+// The check window stays above the main window: when it covers the general
+// it has just selected, it steps aside so that the row can be seen.
+TEST_F(OpsFormsTest, TheCheckWindowStepsAsideFromTheChosenGeneral) {
+  Open(demo::kDemoSaveCompressed);
+  window->resize(800, 560);
+  window->move(0, 0);
+  window->show();
+  Action("mniChk")->trigger();
+  auto* chk = Find<QWidget>("frmChkSec");
+  QTest::mouseClick(chk->findChild<QPushButton*>(QStringLiteral("btnChk")), Qt::LeftButton);
+  auto* list = chk->findChild<ListView*>(QStringLiteral("lvInfo"));
+  ASSERT_GT(list->rowCount(), 0);
+  ListView* gens = window->List(ListId::lvGen);
+  const auto chooseFirstFinding = [&] {
+    list->selectFoundRows(std::vector<int>{0});
+    emit list->doubleClicked(list->model()->index(0, 1));
+  };
+  const auto rowRect = [&] {
+    const int row = gens->selectedRowPositions().front();
+    const QRect cell = gens->visualRect(gens->model()->index(row, 1));
+    return QRect(gens->viewport()->mapToGlobal(QPoint(0, cell.top())), QSize(gens->viewport()->width(), cell.height()));
+  };
+  chooseFirstFinding();
+  ASSERT_EQ(gens->selectedCount(), 1);
+  chk->resize(400, 150);
+  chk->move(rowRect().topLeft() - QPoint(0, 40));  // right over the row
+  QApplication::processEvents();
+  ASSERT_TRUE(chk->frameGeometry().intersects(rowRect()));
+  chooseFirstFinding();
+  EXPECT_FALSE(chk->frameGeometry().intersects(rowRect()))
+      << "row at " << rowRect().y() << ", window from " << chk->frameGeometry().top() << " to "
+      << chk->frameGeometry().bottom();
+}
+
 }  // namespace
 }  // namespace corvane
