@@ -36,25 +36,28 @@ QMessageBox::Icon ToQt(Prompt::Icon icon) {
 
 namespace {
 
-// The patterns of a filter's caption when it ends in them in brackets, full
-// width or not: "文本表（*.tsv）", "Excel文件(*.xls)", "岚川纪7PK（.exe）"
-// (".exe" stands for "*.exe"). The caption before the brackets goes to
-// `before`.
+// Whether a caption ends in its patterns in brackets, full width or not:
+// "文本表（*.tsv）", "Excel文件(*.xls)", "岚川纪7PK（.exe）" (".exe" stands for
+// "*.exe"), or in the name of a file they take ("配置文件（VF07Lang_GB.lng）"
+// for VF07Lang_GB*.lng): one entry for each pattern, each taken by one of
+// them. The caption before the brackets goes to `before`.
 bool CaptionShowsPatterns(const QString& caption, const QStringList& patterns, QString& before) {
   static const QRegularExpression shown(QStringLiteral("^(.*?)\\s*[(\uFF08]([^()\uFF08\uFF09]*)[)\uFF09]$"));
   const QRegularExpressionMatch m = shown.match(caption);
   if (!m.hasMatch()) return false;
   QStringList inside = m.captured(2).split(QRegularExpression(QStringLiteral("[;,\\s]+")), Qt::SkipEmptyParts);
-  for (QString& p : inside)
-    if (p.startsWith(QLatin1Char('.'))) p.prepend(QLatin1Char('*'));
-  QStringList wanted = patterns;
-  const auto lower = [](QStringList& list) {
-    for (QString& p : list) p = p.toLower();
-    list.sort();
-  };
-  lower(inside);
-  lower(wanted);
-  if (inside != wanted) return false;
+  if (inside.size() != patterns.size()) return false;
+  for (QString& entry : inside) {
+    if (entry.startsWith(QLatin1Char('.'))) entry.prepend(QLatin1Char('*'));
+    // A pattern takes itself ("*.tsv" is a name "*.tsv" matches) and the names it matches.
+    const auto takes = [&entry](const QString& pattern) {
+      return QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern),
+                                QRegularExpression::CaseInsensitiveOption)
+          .match(entry)
+          .hasMatch();
+    };
+    if (std::none_of(patterns.begin(), patterns.end(), takes)) return false;
+  }
   before = m.captured(1);
   return true;
 }
@@ -150,8 +153,8 @@ class FileDialog final : public QFileDialog {
       int width = header->sectionSize(column);
       if (column >= 1 && column <= 3) {
         const int text = items.horizontalAdvance(samples[column]) + itemPadding;
-        const int caption = captions.horizontalAdvance(header->model()->headerData(column, Qt::Horizontal).toString()) +
-                            captionPadding;
+        const int caption =
+            captions.horizontalAdvance(header->model()->headerData(column, Qt::Horizontal).toString()) + captionPadding;
         width = std::max({width, text, caption});
         header->resizeSection(column, width);
       }

@@ -4,6 +4,7 @@
 // in the program's language whatever the system's locale.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -14,9 +15,14 @@
 #include <fstream>
 #include <functional>
 
+#include "core/AppContext.h"
+#include "core/Settings.h"
+#include "demo/DemoFiles.h"
 #include "tests/core/TestFiles.h"
 #include "tests/ui/ModalDriver.h"
+#include "ui/DataDocument.h"
 #include "ui/Prompt.h"
+#include "ui/TfrmMain.h"
 
 namespace corvane {
 namespace {
@@ -34,9 +40,12 @@ TEST(QtFileFilter, ACaptionThatShowsItsPatternsShowsThemOnce) {
       {"岚川纪7文件|*.lq7", "岚川纪7文件 (*.lq7)"},
       {"Excel文件|*.xls;*.xlsx", "Excel文件 (*.xls *.xlsx)"},
       {"Excel文件（*.xlsx;*.xls）|*.xls;*.xlsx", "Excel文件 (*.xls *.xlsx)"},
+      // The name of a file the pattern takes.
+      {"头像修改器配置文件（VF07Lang_GB.lng）|VF07Lang_GB*.lng", "头像修改器配置文件 (VF07Lang_GB*.lng)"},
       // Brackets that say something else stay.
       {"文本文件（UTF-8）|*.txt", "文本文件（UTF-8） (*.txt)"},
       {"岚川纪7存档（*.lq7）|Save*.lq7", "岚川纪7存档（*.lq7） (Save*.lq7)"},
+      {"Excel文件(*.xls)|*.xls;*.xlsx", "Excel文件(*.xls) (*.xls *.xlsx)"},
   };
   for (const Case& c : cases) EXPECT_EQ(QtFileFilter(QString::fromUtf8(c.filter)), QString::fromUtf8(c.qt)) << c.filter;
 }
@@ -60,8 +69,9 @@ class FileDialogTest : public ::testing::Test {
       action(dialog);
       dialog->reject();
     });
-    const auto chosen = prompt.OpenFile(QStringLiteral("导入文本"), QStringLiteral("文本表（*.tsv）|*.tsv|所有文件（*.*）|*.*"),
-                                        QString::fromStdU16String(dir.path().u16string()));
+    const auto chosen =
+        prompt.OpenFile(QStringLiteral("导入文本"), QStringLiteral("文本表（*.tsv）|*.tsv|所有文件（*.*）|*.*"),
+                        QString::fromStdU16String(dir.path().u16string()));
     EXPECT_EQ(driver.seen(), 1);
     EXPECT_FALSE(chosen.has_value());
   }
@@ -134,6 +144,49 @@ TEST_F(FileDialogTest, TheSizeTheUserGaveItIsKept) {
   });
   ASSERT_NE(first, chosen);
   Open([&](QFileDialog* dialog) { EXPECT_EQ(dialog->size(), chosen); });
+}
+
+// 文件 → 打开 as a player meets it: the window's own dialog, the filters each
+// once, every column in view, and at the next 打开 the size the player gave it.
+TEST(OpenCommandFileDialog, ShowsEveryColumnAndKeepsTheSizeTheUserGaveIt) {
+  QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Corvane"), QStringLiteral("window"))
+      .remove(QStringLiteral("fileDialog"));
+  test::TempDir dir;
+  demo::WriteDemoFiles(dir.path());
+  AppContext app;
+  LoadAppSettings(app, dir / "Corvane.ini");
+  QtPrompt prompt;
+  TfrmMain window(app, prompt);
+  window.show();
+  auto* open = window.findChild<QAction*>(QStringLiteral("mniOpen"));
+  ASSERT_NE(open, nullptr);
+  const QSize chosen(720, 520);  // inside the offscreen screen of 800 × 600
+  QSize first;
+  {
+    test::ModalDriver driver([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->nameFilters().value(1), QStringLiteral("岚川纪7剧本文件 (Scen*.lq7)"));
+      first = dialog->size();
+      auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+      ASSERT_NE(tree, nullptr);
+      EXPECT_LE(tree->header()->length(), tree->viewport()->width()) << "the last columns are cut off";
+      dialog->resize(chosen);
+      dialog->reject();
+    });
+    open->trigger();
+    EXPECT_EQ(driver.seen(), 1);
+  }
+  ASSERT_NE(first, chosen);
+  {
+    test::ModalDriver driver([&](QWidget* modal) {
+      EXPECT_EQ(modal->size(), chosen);
+      static_cast<QDialog*>(modal)->reject();
+    });
+    open->trigger();
+    EXPECT_EQ(driver.seen(), 1);
+  }
+  EXPECT_EQ(window.document().model().CurFileName, std::filesystem::path()) << "nothing opened";
 }
 
 }  // namespace
