@@ -142,8 +142,7 @@ RecordEditorBase::TextState* RecordEditorBase::FindText(const QWidget* edit) {
 void RecordEditorBase::UpdateCounter(const QWidget* edit, const QString& text) {
   const TextState* t = FindText(edit);
   if (!t) return;
-  const GameTextCheck check =
-      CheckGameText(text.toStdString(), t->original, static_cast<std::size_t>(t->width), t->cp);
+  const GameTextCheck check = CheckGameText(text.toStdString(), t->original, static_cast<std::size_t>(t->width), t->cp);
   ShowByteCounter(t->hint, static_cast<int>(check.needed), t->width, check.lost);
 }
 
@@ -155,8 +154,7 @@ bool RecordEditorBase::ConfirmTexts() {
     if (!t.edit->isEnabled() || !t.edit->isVisibleTo(this)) continue;
     const QString text = TextOf(t.edit);
     if (text == t.opened) continue;
-    const GameTextCheck check =
-        CheckGameText(text.toStdString(), t.original, static_cast<std::size_t>(t.width), t.cp);
+    const GameTextCheck check = CheckGameText(text.toStdString(), t.original, static_cast<std::size_t>(t.width), t.cp);
     if (check.asTyped()) continue;
     lines << StoredTextLine(FieldCaption(t.edit), check, t.cp);
     if (!first) first = t.edit;

@@ -9,9 +9,9 @@
 
 #include "core/CodePage.h"
 #include "exe/ExeTexts.h"
-#include "ui/RecordEditorBase.h"
 #include "ui/DialogButtons.h"
 #include "ui/Prompt.h"
+#include "ui/RecordEditorBase.h"
 
 namespace corvane {
 
@@ -96,8 +96,9 @@ void TfrmGameTitle::btnOKClick() {
   const std::string text = edtText_->text().toStdString();
   TLq7Title stored{};
   StoreTitle(stored, text, simplified);
-  const QString line = StoredTextLine(QStringLiteral("标题名"), Encoded(text).size(), kTitleBytes,
-                                      TitleLost(text, simplified), QString::fromStdString(TitleText(stored, !simplified)));
+  const QString line =
+      StoredTextLine(QStringLiteral("标题名"), Encoded(text).size(), kTitleBytes, TitleLost(text, simplified),
+                     QString::fromStdString(TitleText(stored, !simplified)));
   if (!ConfirmStoredTexts(prompt_, line.isEmpty() ? QStringList() : QStringList{line})) {
     edtText_->setFocus(Qt::OtherFocusReason);
     return;

@@ -6,9 +6,9 @@
 #include <QPushButton>
 
 #include "exe/ExeTexts.h"
-#include "ui/RecordEditorBase.h"
 #include "ui/DialogButtons.h"
 #include "ui/Prompt.h"
+#include "ui/RecordEditorBase.h"
 
 namespace corvane {
 

@@ -283,7 +283,6 @@ TEST(GameTextName, CharactersTheGameCannotStoreAreNamed) {
   }
 }
 
-
 // What an edited name loses, on the two systems a player runs: a character
 // without a game code (an emoji, 喆 in BIG5), one stored as another (喆 under
 // 936 becomes the full-width space, 沉 becomes 沈), never one that is stored
@@ -364,7 +363,7 @@ TEST(GameTextCheck, CharactersACodePageCannotHold) {
   };
   const std::vector<Case> cases = {
       {936, "岚川纪7 威力加强版", {}}, {950, "嵐川紀7 威力加強版", {}}, {950, "岚川", {"岚"}},
-      {936, "Vahn😀喆", {"😀"}},     {950, "Vahn😀喆", {"😀", "喆"}},
+      {936, "Vahn😀喆", {"😀"}},         {950, "Vahn😀喆", {"😀", "喆"}},
   };
   for (const Case& c : cases) EXPECT_EQ(CharsLostInCodePage(c.text, c.cp), c.lost) << c.cp << " " << c.text;
 }

@@ -5,8 +5,8 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -370,22 +370,24 @@ TEST_P(UnstorableNameTest, TheGeneralEditorSaysWhatItCannotStoreBeforeOk) {
 
 INSTANTIATE_TEST_SUITE_P(
     CodePages, UnstorableNameTest,
-    ::testing::Values(
-        UnstorableCase{"喆 has no BIG5 counterpart", 936, "镕喆", "提示：当前使用的字节数：4 / 4，没有游戏编码的字符：喆",
-                       "名：部分字符没有游戏编码（喆），保存为“镕　”", Bytes{0xC2, 0xE8, 0xA1, 0x40}},
-        UnstorableCase{"neither is in BIG5", 950, "镕喆", "提示：当前使用的字节数：2 / 4，没有游戏编码的字符：镕、喆",
-                       "名：部分字符没有游戏编码（镕、喆），保存为“??”", Bytes{'?', '?', 0, 0}},
-        UnstorableCase{"emoji", 936, "A😀", "提示：当前使用的字节数：2 / 4，没有游戏编码的字符：😀",
-                       "名：部分字符没有游戏编码（😀），保存为“A?”", Bytes{'A', '?', 0, 0}},
-        UnstorableCase{"emoji", 950, "A😀", "提示：当前使用的字节数：2 / 4，没有游戏编码的字符：😀",
-                       "名：部分字符没有游戏编码（😀），保存为“A?”", Bytes{'A', '?', 0, 0}},
-        UnstorableCase{"traditional characters are stored exactly", 936, "穀於", "提示：当前使用的字节数：4 / 4", "",
-                       Bytes{0xBD, 0x5C, 0xA9, 0xF3}},
-        UnstorableCase{"traditional characters are stored exactly", 950, "鬱後", "提示：当前使用的字节数：4 / 4", "",
-                       Bytes{0xC6, 0x7B, 0xAB, 0xE1}},
-        UnstorableCase{"too long and unstorable", 950, "後於😀", "提示：当前使用的字节数：5 / 4，超出字节：1，没有游戏编码的字符：😀",
-                       "名：部分字符没有游戏编码（😀），超出容量，需要 5 字节，容量 4 字节，截为“後於”",
-                       Bytes{0xAB, 0xE1, 0xA9, 0xF3}}),
+    ::testing::Values(UnstorableCase{"喆 has no BIG5 counterpart", 936, "镕喆",
+                                     "提示：当前使用的字节数：4 / 4，没有游戏编码的字符：喆",
+                                     "名：部分字符没有游戏编码（喆），保存为“镕　”", Bytes{0xC2, 0xE8, 0xA1, 0x40}},
+                      UnstorableCase{"neither is in BIG5", 950, "镕喆",
+                                     "提示：当前使用的字节数：2 / 4，没有游戏编码的字符：镕、喆",
+                                     "名：部分字符没有游戏编码（镕、喆），保存为“??”", Bytes{'?', '?', 0, 0}},
+                      UnstorableCase{"emoji", 936, "A😀", "提示：当前使用的字节数：2 / 4，没有游戏编码的字符：😀",
+                                     "名：部分字符没有游戏编码（😀），保存为“A?”", Bytes{'A', '?', 0, 0}},
+                      UnstorableCase{"emoji", 950, "A😀", "提示：当前使用的字节数：2 / 4，没有游戏编码的字符：😀",
+                                     "名：部分字符没有游戏编码（😀），保存为“A?”", Bytes{'A', '?', 0, 0}},
+                      UnstorableCase{"traditional characters are stored exactly", 936, "穀於",
+                                     "提示：当前使用的字节数：4 / 4", "", Bytes{0xBD, 0x5C, 0xA9, 0xF3}},
+                      UnstorableCase{"traditional characters are stored exactly", 950, "鬱後",
+                                     "提示：当前使用的字节数：4 / 4", "", Bytes{0xC6, 0x7B, 0xAB, 0xE1}},
+                      UnstorableCase{"too long and unstorable", 950, "後於😀",
+                                     "提示：当前使用的字节数：5 / 4，超出字节：1，没有游戏编码的字符：😀",
+                                     "名：部分字符没有游戏编码（😀），超出容量，需要 5 字节，容量 4 字节，截为“後於”",
+                                     Bytes{0xAB, 0xE1, 0xA9, 0xF3}}),
     [](const auto& info) { return std::to_string(info.index) + "_" + std::to_string(info.param.codePage); });
 
 // 宝物名称 asks in the same way.
@@ -405,7 +407,8 @@ TEST_F(EditorsInMainWindowTest, TheItemEditorSaysWhatItCannotStoreBeforeOk) {
     ClickCancel(dialog);
   });
   ASSERT_EQ(prompt.entries().size(), 1u);
-  EXPECT_TRUE(prompt.entries()[0].text.contains(QStringLiteral("宝物名称：部分字符没有游戏编码（类、😀），保存为“?型八?”")))
+  EXPECT_TRUE(
+      prompt.entries()[0].text.contains(QStringLiteral("宝物名称：部分字符没有游戏编码（类、😀），保存为“?型八?”")))
       << prompt.entries()[0].text.toStdString();
   EXPECT_EQ(FieldBytes(window->document().model().Lq7Items[2].ItemName), before);
   EXPECT_FALSE(SaveEnabled());

@@ -9,8 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 #include <QTabWidget>
+#include <QTest>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -513,8 +513,9 @@ TEST_F(ExeFormsTest, TitleAndSavePathDialogs) {
   ASSERT_EQ(prompt.entries().size(), 2u);
   EXPECT_EQ(prompt.entries()[0].text, QStringLiteral("以下文字不能按输入的样子保存：\n标题名：超出容量，需要 20 字节，"
                                                      "容量 19 字节，截为“ABCDEFGHIJKLMNOPQRS”\n\n仍然这样保存吗？"));
-  EXPECT_EQ(prompt.entries()[1].text, QStringLiteral("以下文字不能按输入的样子保存：\n保存路径：超出容量，需要 15 字节，"
-                                                     "容量 14 字节，截为“Vahn\\Tev07 Tc1”\n\n仍然这样保存吗？"));
+  EXPECT_EQ(prompt.entries()[1].text,
+            QStringLiteral("以下文字不能按输入的样子保存：\n保存路径：超出容量，需要 15 字节，"
+                           "容量 14 字节，截为“Vahn\\Tev07 Tc1”\n\n仍然这样保存吗？"));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(window->document().exe().Lq7SavePath.Path), 16),
             std::string("Vahn\\Tev07 Tc1\0\0", 16));
 }
@@ -540,7 +541,8 @@ TEST_F(ExeFormsTest, TextDialogsSayWhatTheyCannotStoreBeforeOk) {
     });
     Trigger("mniGameTitle", [this](QWidget* d) {
       test::Type(Child<QLineEdit>(d, "edtText"), QStringLiteral("岚川😀"));
-      EXPECT_EQ(Child<QLabel>(d, "lblHint")->text(), QStringLiteral("提示：当前使用的字节数：5 / 19，没有游戏编码的字符：😀"));
+      EXPECT_EQ(Child<QLabel>(d, "lblHint")->text(),
+                QStringLiteral("提示：当前使用的字节数：5 / 19，没有游戏编码的字符：😀"));
       prompt.AnswerQuestion(false);
       Child<QPushButton>(d, "btnOK")->click();
       EXPECT_TRUE(d->isVisible());

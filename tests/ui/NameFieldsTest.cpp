@@ -112,7 +112,8 @@ TEST_F(NameFieldsTest, ALongNameIsCutInWholeCharactersInsideItsField) {
   const TLq7General before = g;
   TfrmGeneral dialog(m(), app, prompt, ContextOf({7}));
   Type(Child<QLineEdit>(&dialog, "edtName"), QStringLiteral("後於中"));
-  EXPECT_EQ(Child<QLabel>(&dialog, "lblNameHint")->text(), QStringLiteral("提示：当前使用的字节数：6 / 4，超出字节：2"));
+  EXPECT_EQ(Child<QLabel>(&dialog, "lblNameHint")->text(),
+            QStringLiteral("提示：当前使用的字节数：6 / 4，超出字节：2"));
   Type(Child<QLineEdit>(&dialog, "edtSurName"), QStringLiteral("A中文"));  // 5 bytes: 文 does not fit
   prompt.AnswerQuestion(true);
   dialog.btnOKClick();
