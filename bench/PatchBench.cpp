@@ -1,7 +1,7 @@
 // Patches and mass edits on a save's 1000 generals, all in memory: making a
 // patch of 1000 changed fields, applying it, and `set` over every general.
-// The floor is the copy of the model every apply and edit works on (the
-// model as a save would write it), which none of them can do without.
+// The floor is the image every apply and edit works on (the model's image
+// as a save would write it), which none of them can do without.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -35,10 +35,10 @@ Fixture& F() {
   return f;
 }
 
-void BM_PatchFloor_CopyModelAsSaved(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(ModelAsSaved(*F().old));
+void BM_PatchFloor_ImageAsSaved(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(ImageAsSaved(*F().old));
 }
-BENCHMARK(BM_PatchFloor_CopyModelAsSaved)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PatchFloor_ImageAsSaved)->Unit(benchmark::kMillisecond);
 
 void BM_PatchMake1000Fields(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(WritePatch(MakeDataPatch(*F().old, *F().changed, F().names)));

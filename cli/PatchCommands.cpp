@@ -159,8 +159,11 @@ void WriteTarget(Target& t) {
   ExeFile& e = *t.exe;
   WriteExeImage(e.exe, e.image, kExeTextOffset);
   // Written in place, the executable first gets its one backup, as the
-  // editor's save makes it.
-  if (t.inPlace) (void)EnsureExeBackup(out);
+  // editor's save makes it: of the file as it was read.
+  if (t.inPlace) {
+    CheckUnchanged(out, e.stamp);
+    (void)EnsureExeBackup(out);
+  }
   WriteFileSafely(out, e.image, t.inPlace ? &e.stamp : nullptr);
 }
 

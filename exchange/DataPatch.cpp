@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <memory>
 
 #include "core/DataFile.h"
 #include "core/FileKinds.h"
@@ -81,8 +80,10 @@ struct Resolved {
 
 class Resolver {
  public:
-  Resolver(DataModel& work, const Patch& patch, const NameSources& names)
-      : work_(work), patch_(patch), names_(PatchNames(patch, names)), view_(work, names_) {}
+  // The lines are judged on `image`, the model's image as saved; the model's
+  // lists show the values of conflicts and know the names.
+  Resolver(const DataModel& model, const Bytes& image, const Patch& patch, const NameSources& names)
+      : model_(model), image_(image), patch_(patch), names_(PatchNames(patch, names)), view_(model, image, names_) {}
 
   std::vector<Resolved> Run() {
     std::vector<Resolved> out;
@@ -112,9 +113,9 @@ class Resolver {
   }
 
   const RecordTable& TableOf(const PatchLine& l) const {
-    for (const RecordTable& t : RecordTablesOf(work_.SecMode))
+    for (const RecordTable& t : RecordTablesOf(model_.SecMode))
       if (t.table == l.table) return t;
-    throw PatchError(l.line, std::string(ModeKindWord(work_.SecMode)) + "中没有“" + l.table + "”");
+    throw PatchError(l.line, std::string(ModeKindWord(model_.SecMode)) + "中没有“" + l.table + "”");
   }
 
   void Field(const PatchLine& l, Resolved& r) {
@@ -126,7 +127,7 @@ class Resolver {
     r.table = &t;
     r.field = f;
     r.record = RecordOf(l, t);
-    std::uint8_t* rec = work_.SecStream.data() + t.RecordPos(r.record);
+    const std::uint8_t* rec = image_.data() + t.RecordPos(r.record);
     if (f->IsText())
       Text(l, *f, rec, r);
     else
@@ -210,7 +211,7 @@ class Resolver {
 
   // The header that the new value gives must still be a data file's.
   void CheckHeader(const PatchLine& l, const RecordField& f, const Resolved& r) const {
-    Bytes head(work_.SecStream.begin(), work_.SecStream.begin() + sizeof(TLq7FileHead));
+    Bytes head(image_.begin(), image_.begin() + sizeof(TLq7FileHead));
     if (f.IsText())
       StoreFieldText(f, head.data(), r.newBytes);
     else
@@ -244,7 +245,7 @@ class Resolver {
     for (const Bytes* b2 : {&r.oldRun, &r.newBytes})
       if (!b2->empty() && b2->size() != r.to - r.from) throw PatchError(l.line, "字节数与偏移不符");
     if (r.oldRun.empty() && r.newBytes.empty()) throw PatchError(l.line, "旧值和新值不能都为空");
-    const Bytes& image = work_.SecStream;
+    const Bytes& image = image_;
     const bool present = r.to <= image.size(), absent = r.from >= image.size();
     const auto holds = [&](const Bytes& want) {
       if (want.empty()) return absent;
@@ -259,7 +260,7 @@ class Resolver {
     if (l.field != kLengthField || !l.index.empty()) throw PatchError(l.line, "“文件”只有“长度”一行，编号为空");
     r.kind = LineKind::kLength;
     const PatchNumber o = ParsePatchNumber(l.oldValue), n = ParsePatchNumber(l.newValue);
-    const DataFileKind* kind = FindDataFileKind(work_.Lq7FileHead.HeadFile);
+    const DataFileKind* kind = FindDataFileKind(model_.Lq7FileHead.HeadFile);
     if (!o.number || !o.name.empty() || !n.number || !n.name.empty()) throw PatchError(l.line, "长度应为字节数");
     if (*n.number < static_cast<std::int64_t>(kind->neededBytes) ||
         *n.number > static_cast<std::int64_t>(kMaxDataFileBytes))
@@ -267,12 +268,13 @@ class Resolver {
                                    std::to_string(kind->neededBytes) + "～" + std::to_string(kMaxDataFileBytes) + "）");
     r.oldNumber = *o.number;
     r.newNumber = *n.number;
-    const auto size = static_cast<std::int64_t>(work_.SecStream.size());
+    const auto size = static_cast<std::int64_t>(image_.size());
     r.state = JudgePatchLine(size == r.oldNumber, size == r.newNumber);
     r.current = std::to_string(size);
   }
 
-  DataModel& work_;
+  const DataModel& model_;
+  const Bytes& image_;
   const Patch& patch_;
   NameSources names_;
   FieldView view_;
@@ -286,19 +288,18 @@ PatchPreview PreviewOf(const std::vector<Resolved>& lines) {
   return p;
 }
 
-// Checks the model and the patch's kind, and makes the copy the lines are
-// judged and written on.
-std::unique_ptr<DataModel> WorkCopy(const DataModel& model, const Patch& patch) {
+// Checks the model and the patch's kind; the image the lines are judged and
+// written on.
+Bytes WorkImage(const DataModel& model, const Patch& patch) {
   if (!KnownMode(model.SecMode)) throw ExchangeError("只能给剧本、存档、全局剧本和新武将档应用补丁。");
   const DataFileKind* kind = FindDataFileKind(model.Lq7FileHead.HeadFile);
   if (!kind || !kind->saved) throw ExchangeError("旧版剧本（种类 2）不能保存，无法应用补丁。");
   if (patch.kind != ModeKindWord(model.SecMode))
     throw PatchError(0, "这是" + patch.kind + "的补丁，不能用于" + ModeKindWord(model.SecMode) + "。");
-  return ModelAsSaved(model);
+  return ImageAsSaved(model);
 }
 
-void Write(DataModel& work, const Resolved& r) {
-  Bytes& image = work.SecStream;
+void Write(Bytes& image, const Resolved& r) {
   switch (r.kind) {
     case LineKind::kField: {
       std::uint8_t* rec = image.data() + r.table->RecordPos(r.record);
@@ -327,29 +328,26 @@ Patch MakeDataPatch(const DataModel& oldFile, const DataModel& newFile, const Na
     throw ExchangeError(std::string("两个文件的种类不同（") + ModeKindWord(oldFile.SecMode) + "、" +
                         ModeKindWord(newFile.SecMode) + "），无法比较。");
   const int mode = oldFile.SecMode;
-  const auto a = ModelAsSaved(oldFile), b = ModelAsSaved(newFile);
+  const Bytes ai = ImageAsSaved(oldFile), bi = ImageAsSaved(newFile);
   NameSources scratch = names;
-  FieldView oldView(*a, scratch), newView(*b, scratch);
+  FieldView oldView(oldFile, ai, scratch), newView(newFile, bi, scratch);
   Patch p;
   p.kind = ModeKindWord(mode);
   if (names.cp.system == 936 || names.cp.system == 950) p.codePage = names.cp.system;
-  const ImageChanges changes = CompareImages(mode, a->SecStream, b->SecStream);
+  const ImageChanges changes = CompareImages(mode, ai, bi);
   for (const FieldChange& c : changes.fields) {
     const RecordTable& t = *c.table;
     const RecordField& f = *c.field;
     if (!Carried(t, f)) continue;
     PatchLine line{0, t.table, std::to_string(t.firstNumber + c.record), f.caption, {}, {}};
     if (f.IsText()) {
-      TextValues(f, a->SecStream.data() + t.RecordPos(c.record), b->SecStream.data() + t.RecordPos(c.record), names.cp,
-                 line);
+      TextValues(f, ai.data() + t.RecordPos(c.record), bi.data() + t.RecordPos(c.record), names.cp, line);
     } else {
       line.oldValue = PatchNumberText(oldView.Shown(t, f, c.record, c.oldRaw), c.oldRaw.number);
       line.newValue = PatchNumberText(newView.Shown(t, f, c.record, c.newRaw), c.newRaw.number);
     }
     p.lines.push_back(std::move(line));
   }
-  const Bytes& ai = a->SecStream;
-  const Bytes& bi = b->SecStream;
   if (ai.size() != bi.size())
     p.lines.push_back({0, kFileTable, "", kLengthField, std::to_string(ai.size()), std::to_string(bi.size())});
   for (const ByteRun& run : changes.runs) {
@@ -366,13 +364,13 @@ Patch MakeDataPatch(const DataModel& oldFile, const DataModel& newFile, const Na
 }
 
 PatchPreview PreviewDataPatch(const DataModel& model, const Patch& patch, const NameSources& names) {
-  auto work = WorkCopy(model, patch);
-  return PreviewOf(Resolver(*work, patch, names).Run());
+  const Bytes image = WorkImage(model, patch);
+  return PreviewOf(Resolver(model, image, patch, names).Run());
 }
 
 PatchResult ApplyDataPatch(DataModel& model, const Patch& patch, const NameSources& names, ConflictPolicy policy) {
-  auto work = WorkCopy(model, patch);
-  const std::vector<Resolved> lines = Resolver(*work, patch, names).Run();
+  Bytes image = WorkImage(model, patch);
+  const std::vector<Resolved> lines = Resolver(model, image, patch, names).Run();
   PatchResult result;
   result.preview = PreviewOf(lines);
   if (policy == ConflictPolicy::kRefuse && result.preview.conflicts > 0) {
@@ -381,16 +379,13 @@ PatchResult ApplyDataPatch(DataModel& model, const Patch& patch, const NameSourc
   }
   // A new length first, so that the bytes of a longer file have their place.
   for (const Resolved& r : lines)
-    if (r.kind == LineKind::kLength && WritesLine(r.state, policy)) Write(*work, r);
+    if (r.kind == LineKind::kLength && WritesLine(r.state, policy)) Write(image, r);
   for (const Resolved& r : lines) {
     if (!WritesLine(r.state, policy)) continue;
-    if (r.kind != LineKind::kLength) Write(*work, r);
+    if (r.kind != LineKind::kLength) Write(image, r);
     ++result.written;
   }
-  if (!result.changed()) return result;
-  // The record arrays read back from the changed image, as a load reads them.
-  if (!ReadBackImage(*work)) throw ExchangeError("补丁使文件头失效，未应用。");
-  model = std::move(*work);
+  if (result.changed() && !TakeChangedImage(model, std::move(image))) throw ExchangeError("补丁使文件头失效，未应用。");
   return result;
 }
 

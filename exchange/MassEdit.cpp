@@ -1,7 +1,6 @@
 #include "exchange/MassEdit.h"
 
 #include <algorithm>
-#include <memory>
 #include <optional>
 
 #include "core/FileKinds.h"
@@ -38,8 +37,14 @@ constexpr const char* kAbilities[] = {"统率", "武力", "智力", "政治", "�
 
 class Editor {
  public:
-  Editor(DataModel& work, const MassEdit& edit, const NameSources& names)
-      : work_(work), names_(names), view_(work, names_), table_(TableOf(work.SecMode, edit.table)) {}
+  // The records are read and written in `image`, the model's image as saved;
+  // the model's lists give the shown texts and the names.
+  Editor(const DataModel& model, Bytes& image, const MassEdit& edit, const NameSources& names)
+      : model_(model),
+        image_(image),
+        names_(names),
+        view_(model, image, names_),
+        table_(TableOf(model.SecMode, edit.table)) {}
 
   std::vector<int> Choose(const std::vector<SetCondition>& where) {
     std::vector<Column> owned(where.size());
@@ -129,7 +134,7 @@ class Editor {
     return n.number;
   }
 
-  std::uint8_t* Record(int r) { return work_.SecStream.data() + table_.RecordPos(r); }
+  std::uint8_t* Record(int r) { return image_.data() + table_.RecordPos(r); }
 
   std::string Where(int r, const RecordField& f) const {
     return table_.table + " " + std::to_string(Number(r)) + " " + f.caption;
@@ -157,12 +162,12 @@ class Editor {
 
   // The force of the general's corps, as the general list finds it; 255 none.
   std::int64_t ForceOf(const std::uint8_t* rec) {
-    if (work_.SecMode != kModeScenario && work_.SecMode != kModeSave) return 255;
+    if (model_.SecMode != kModeScenario && model_.SecMode != kModeSave) return 255;
     const std::int64_t corps = RawOf(*table_.Field("军团"), rec).number;
     if (corps >= kCorpsCount) return 255;
-    for (const RecordTable& t : RecordTablesOf(work_.SecMode)) {
+    for (const RecordTable& t : RecordTablesOf(model_.SecMode)) {
       if (t.table != "军团") continue;
-      const std::int64_t force = work_.SecStream[t.RecordPos(static_cast<int>(corps))];
+      const std::int64_t force = image_[t.RecordPos(static_cast<int>(corps))];
       return force < kForceCount ? force : 255;
     }
     return 255;
@@ -238,7 +243,8 @@ class Editor {
     }
   }
 
-  DataModel& work_;
+  const DataModel& model_;
+  Bytes& image_;
   NameSources names_;
   FieldView view_;
   const RecordTable& table_;
@@ -311,8 +317,8 @@ MassEditResult RunMassEdit(DataModel& model, const MassEdit& edit, const NameSou
     throw ExchangeError("只能批量修改剧本、存档、全局剧本和新武将档。");
   const DataFileKind* kind = FindDataFileKind(model.Lq7FileHead.HeadFile);
   if (!kind || !kind->saved) throw ExchangeError("旧版剧本（种类 2）不能保存，无法批量修改。");
-  auto work = ModelAsSaved(model);
-  Editor editor(*work, edit, names);
+  Bytes image = ImageAsSaved(model);
+  Editor editor(model, image, edit, names);
   MassEditResult result;
   // Every assignment is checked before any record is chosen or written.
   for (const SetAssignment& a : edit.assignments) editor.Assign(a, {}, result);
@@ -321,8 +327,7 @@ MassEditResult RunMassEdit(DataModel& model, const MassEdit& edit, const NameSou
   if (chosen.empty()) return result;
   for (const SetAssignment& a : edit.assignments) editor.Assign(a, chosen, result);
   if (result.changedFields == 0) return result;
-  if (!ReadBackImage(*work)) throw ExchangeError("修改使文件头失效，未写入。");
-  model = std::move(*work);
+  if (!TakeChangedImage(model, std::move(image))) throw ExchangeError("修改使文件头失效，未写入。");
   return result;
 }
 

@@ -377,15 +377,21 @@ std::uint32_t CoveredWidth(const RecordField& f, const std::uint8_t* oldRec, con
 
 // ---- the byte image ----
 
+Bytes ImageAsSaved(const DataModel& m) {
+  Bytes image = m.SecStream;
+  (void)WriteLq7ImageTo(m, image);
+  return image;
+}
+
 std::unique_ptr<DataModel> ModelAsSaved(const DataModel& m) {
   auto copy = std::make_unique<DataModel>(m);
   (void)WriteLq7Image(*copy);
   return copy;
 }
 
-bool ReadBackImage(DataModel& m) {
+bool TakeChangedImage(DataModel& m, Bytes image) {
   const FileStamp stamp = m.SecFileStamp;
-  if (!ReadLq7Bytes(m, m.SecStream)) return false;
+  if (!ReadLq7Bytes(m, std::move(image))) return false;
   m.SecFileStamp = stamp;
   return true;
 }
@@ -394,15 +400,22 @@ bool ReadBackImage(DataModel& m) {
 
 namespace {
 
-template <class Names>
-std::optional<std::int64_t> UniqueIndex(const Names& names, const std::string& name) {
+// The one entry of that name; none when two have it (the number must be given).
+template <class Names, class NameOf>
+std::optional<std::int64_t> UniqueIndex(const Names& names, const std::string& name, NameOf nameOf) {
   std::optional<std::int64_t> found;
   for (std::size_t i = 0; i < std::size(names); ++i) {
-    if (names[i] != name) continue;
-    if (found) return std::nullopt;  // two entries of that name: the number must be given
+    if (nameOf(names[i]) != name) continue;
+    if (found) return std::nullopt;
     found = static_cast<std::int64_t>(i);
   }
   return found;
+}
+
+template <class Names>
+std::optional<std::int64_t> UniqueIndex(const Names& names, const std::string& name) {
+  return UniqueIndex(
+      names, name, [](const auto& entry) -> const auto& { return entry; });
 }
 
 }  // namespace
@@ -420,11 +433,8 @@ std::optional<std::int64_t> ResolveFieldNumber(const RecordField& f, const Patch
       return UniqueIndex(view.GeneralNames(), value.name);
     case FieldNames::kBase:
       return UniqueIndex(n.CityNames, value.name);
-    case FieldNames::kSkill: {
-      std::vector<std::string> skills;
-      for (const TSEffectData& e : n.SEffects) skills.push_back(e.Name);
-      return UniqueIndex(skills, value.name);
-    }
+    case FieldNames::kSkill:
+      return UniqueIndex(n.SEffects, value.name, [](const TSEffectData& e) -> const std::string& { return e.Name; });
     case FieldNames::kNone:
       break;
   }

@@ -108,14 +108,17 @@ struct FieldRaw {
 
 // ---- the byte image as the fields are read and written ----
 
-/// A copy of the model whose byte image holds its record arrays as they stand,
-/// as a save would write them (the old scenario kind, never written, as read).
+/// The model's byte image holding its record arrays as they stand, as a save
+/// would write it (the old scenario kind, never written, as read).
+[[nodiscard]] Bytes ImageAsSaved(const DataModel& m);
+/// A copy of the model with that image.
 [[nodiscard]] std::unique_ptr<DataModel> ModelAsSaved(const DataModel& m);
 
-/// Reads the header and the record arrays back from the model's byte image, as
-/// a load reads them; the path and the stamp of the file read stay. False,
-/// model unchanged, when the image is no longer a data file's.
-[[nodiscard]] bool ReadBackImage(DataModel& m);
+/// Takes a changed image into the model: the header and the record arrays
+/// are read back from it as a load reads them; the path and the stamp of the
+/// file read stay. False, model unchanged, when the image is no longer a data
+/// file's.
+[[nodiscard]] bool TakeChangedImage(DataModel& m, Bytes image);
 
 // ---- writing fields ----
 
@@ -182,11 +185,13 @@ struct ImageChanges {
 class FieldView {
  public:
   /// `scratch` receives the general list's full-name list: never the caller's
-  /// own name sources.
-  FieldView(const DataModel& m, NameSources& scratch) : m_(m), names_(scratch) {}
+  /// own name sources. Raw values are read from `image` (the model's image as
+  /// saved, or its own SecStream), shown values from the model's lists.
+  FieldView(const DataModel& m, ByteView image, NameSources& scratch) : m_(m), image_(image), names_(scratch) {}
+  FieldView(const DataModel& m, NameSources& scratch) : FieldView(m, m.SecStream, scratch) {}
 
   [[nodiscard]] const DataModel& Model() const { return m_; }
-  [[nodiscard]] const std::uint8_t* Image() const { return m_.SecStream.data(); }
+  [[nodiscard]] const std::uint8_t* Image() const { return image_.data(); }
   [[nodiscard]] const NameSources& Names() const { return names_; }
 
   /// The value of record `r`'s field as the list shows it, without its number.
@@ -208,6 +213,7 @@ class FieldView {
   const ListTable& List(const std::string& kind);
 
   const DataModel& m_;
+  ByteView image_;
   NameSources& names_;
   std::map<std::string, ListTable> lists_;
   std::optional<Worksheet> sheet_;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <unordered_map>
 
 #include "core/CodePage.h"
 #include "exe/ExeLists.h"
@@ -502,7 +503,7 @@ class Resolver {
   NameSources names_;
   std::vector<ExeBlock> blocks_;  // before the cells: it gives the UI lists their size once
   std::vector<Cell> cells_;
-  std::map<std::string, std::size_t> byKey_;
+  std::unordered_map<std::string, std::size_t> byKey_;
 };
 
 PatchPreview PreviewOf(const std::vector<Resolved>& lines) {
