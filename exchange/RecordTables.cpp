@@ -487,7 +487,7 @@ ImageChanges CompareImages(int mode, ByteView a, ByteView b) {
   ImageChanges out;
   if (a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin())) return out;
   const std::size_t common = std::min(a.size(), b.size());
-  std::vector<bool> covered(common, false);
+  std::vector<std::uint8_t> covered(common, 0);
   for (const RecordTable& t : RecordTablesOf(mode)) {
     for (int r = 0; r < t.count; ++r) {
       const std::size_t recPos = t.RecordPos(r);
@@ -495,12 +495,15 @@ ImageChanges CompareImages(int mode, ByteView a, ByteView b) {
       if (recEnd > common) break;  // the kind's door guarantees the tables; never read past
       const std::uint8_t* oldRec = a.data() + recPos;
       const std::uint8_t* newRec = b.data() + recPos;
-      const bool same = t.recSize && std::equal(oldRec, oldRec + t.recSize, newRec);
+      // An equal record has no field to report and no byte for a run.
+      if (t.recSize && std::equal(oldRec, oldRec + t.recSize, newRec)) continue;
       for (const RecordField& f : t.fields) {
         if (recPos + f.offset + f.width > common) continue;
         const std::uint32_t width = CoveredWidth(f, oldRec, newRec);
-        std::fill_n(covered.begin() + static_cast<std::ptrdiff_t>(recPos + f.offset), width, true);
-        if (same) continue;
+        std::fill_n(covered.begin() + static_cast<std::ptrdiff_t>(recPos + f.offset), width, std::uint8_t{1});
+        // The special skill reads the next byte too.
+        const std::uint32_t read = f.shape == FieldShape::kSkill ? 2 : f.width;
+        if (std::equal(oldRec + f.offset, oldRec + f.offset + read, newRec + f.offset)) continue;
         const FieldRaw ro = RawOf(f, oldRec), rn = RawOf(f, newRec);
         if (!(ro == rn)) out.fields.push_back({&t, &f, r, ro, rn});
       }

@@ -55,6 +55,7 @@ struct RecordField {
   int sheetCol = -1;  ///< generals: column of the exported sheet
   FieldNames names = FieldNames::kNone;
   std::span<const char* const> table = {};  ///< kTable
+  bool listShowsNumber = false;  ///< the list's cell is the number itself (a numeric column)
 
   [[nodiscard]] bool IsText() const { return shape == FieldShape::kText || shape == FieldShape::kEntryText; }
   /// The smallest and largest value the field holds (numbers only).
