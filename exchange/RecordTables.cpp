@@ -9,6 +9,7 @@
 #include "core/GeneralFields.h"
 #include "core/GeneralFunctions.h"
 #include "core/NameTables.h"
+#include "core/RecordEdit.h"
 #include "exchange/GenExport.h"
 
 namespace corvane {
@@ -456,10 +457,12 @@ EncodedText EncodeFieldText(const RecordField& f, const std::uint8_t* rec, std::
   // An entry text keeps its NUL inside the entry.
   const std::size_t room = f.shape == FieldShape::kEntryText ? f.width - 1 : f.width;
   EncodedText out;
-  out.bytes = EncodeGameName(text, stored, text.size() * 2 + 8, cp);
+  // As the record editors store a name (EncodeNameField), measured first
+  // without the field's limit.
+  out.bytes = EncodeNameField(text, text.size() * 2 + 8, cp, stored);
   out.needed = out.bytes.size();
   out.room = room;
-  if (!out.fits()) out.bytes = EncodeGameName(text, stored, room, cp);
+  if (!out.fits()) out.bytes = EncodeNameField(text, room, cp, stored);
   if (f.shape == FieldShape::kEntryText) out.bytes.push_back(0);
   return out;
 }

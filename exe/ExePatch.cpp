@@ -1,9 +1,11 @@
 #include "exe/ExePatch.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <type_traits>
 #include <unordered_map>
 
 #include "core/CodePage.h"
@@ -46,6 +48,13 @@ std::span<std::uint8_t> BytesOf(T& member) {
   return {reinterpret_cast<std::uint8_t*>(&member), sizeof member};
 }
 
+// The bytes of a field of a packed record, reached from the record: the field
+// may lie unaligned, so no reference to it is ever made.
+#define CORVANE_FIELD(rec, field)                                                                        \
+  std::span<std::uint8_t>(                                                                               \
+      reinterpret_cast<std::uint8_t*>(&(rec)) + offsetof(std::remove_reference_t<decltype(rec)>, field), \
+      sizeof((rec).field))
+
 Cell Number(const std::string& table, std::size_t row, std::string field, std::span<std::uint8_t> bytes,
             CellNames names = CellNames::kNone, std::int64_t empty = -1) {
   return {table, std::to_string(row), std::move(field), bytes, CellKind::kNumber, names, empty};
@@ -74,12 +83,12 @@ std::vector<Cell> CellsOf(ExeData& exe, const NameSources& names) {
     for (int e = 0; e < kNearEntries; ++e) {
       TLq7_CityNearItem& item = exe.Lq7CityNear[i].CityNear[e];
       const std::string n = std::to_string(e + 1);
-      c.push_back(Number("据点相邻", i, "据点" + n, BytesOf(item.base), CellNames::kBase, 255));
-      c.push_back(Number("据点相邻", i, "lp" + n + "_2", BytesOf(item.lp2), CellNames::kNone, 255));
-      c.push_back(Number("据点相邻", i, "lp" + n + "_3", BytesOf(item.lp3), CellNames::kNone, 255));
-      c.push_back(Number("据点相邻", i, "lp" + n + "_4", BytesOf(item.lp4), CellNames::kNone, 255));
-      c.push_back(Number("据点相邻", i, "lp" + n + "_X", BytesOf(item.X), CellNames::kNone, 65535));
-      c.push_back(Number("据点相邻", i, "lp" + n + "_Y", BytesOf(item.Y), CellNames::kNone, 65535));
+      c.push_back(Number("据点相邻", i, "据点" + n, CORVANE_FIELD(item, base), CellNames::kBase, 255));
+      c.push_back(Number("据点相邻", i, "lp" + n + "_2", CORVANE_FIELD(item, lp2), CellNames::kNone, 255));
+      c.push_back(Number("据点相邻", i, "lp" + n + "_3", CORVANE_FIELD(item, lp3), CellNames::kNone, 255));
+      c.push_back(Number("据点相邻", i, "lp" + n + "_4", CORVANE_FIELD(item, lp4), CellNames::kNone, 255));
+      c.push_back(Number("据点相邻", i, "lp" + n + "_X", CORVANE_FIELD(item, X), CellNames::kNone, 65535));
+      c.push_back(Number("据点相邻", i, "lp" + n + "_Y", CORVANE_FIELD(item, Y), CellNames::kNone, 65535));
     }
   }
   AddDistance(c, "据点距离（无难所）", exe.Lq7CityDistance, kExeBaseCount, names);
@@ -90,27 +99,27 @@ std::vector<Cell> CellsOf(ExeData& exe, const NameSources& names) {
       c.back().column = j;
     }
   for (std::size_t i = 0; i < exe.Lq7CityAscription.size(); ++i)
-    c.push_back(Number("据点归属", i, "归属", BytesOf(exe.Lq7CityAscription[i].CityID), CellNames::kBase, 255));
+    c.push_back(Number("据点归属", i, "归属", CORVANE_FIELD(exe.Lq7CityAscription[i], CityID), CellNames::kBase, 255));
   if (exe.large()) {
     for (std::size_t i = 0; i < exe.Lq7ItemGen.size(); ++i) {
-      c.push_back(Number("AI宝物赏赐", i, "武将编号", BytesOf(exe.Lq7ItemGen[i].GenID), CellNames::kGeneral));
-      c.push_back(Number("AI宝物赏赐", i, "宝物编号", BytesOf(exe.Lq7ItemGen[i].ItemID), CellNames::kItem));
+      c.push_back(Number("AI宝物赏赐", i, "武将编号", CORVANE_FIELD(exe.Lq7ItemGen[i], GenID), CellNames::kGeneral));
+      c.push_back(Number("AI宝物赏赐", i, "宝物编号", CORVANE_FIELD(exe.Lq7ItemGen[i], ItemID), CellNames::kItem));
     }
     for (std::size_t i = 0; i < exe.Lq7MemuInfo.size() && i < kMemuInfoCount; ++i) {
       TLq7_MemuInfo& m = exe.Lq7MemuInfo[i];
-      c.push_back(Number("UI列表调整", i, "宽度", BytesOf(m.lp4)));
-      c.push_back(Number("UI列表调整", i, "左右居中", BytesOf(m.lp8)));
-      c.push_back(Number("UI列表调整", i, "上下居中", BytesOf(m.lp12)));
+      c.push_back(Number("UI列表调整", i, "宽度", CORVANE_FIELD(m, lp4)));
+      c.push_back(Number("UI列表调整", i, "左右居中", CORVANE_FIELD(m, lp8)));
+      c.push_back(Number("UI列表调整", i, "上下居中", CORVANE_FIELD(m, lp12)));
     }
     for (std::size_t i = 0; i < exe.Lq7PowerUI.size(); ++i) {
       TLq7_PowerUI& p = exe.Lq7PowerUI[i];
-      Cell ruler = Number("剧本选择势力图", i, "君主", BytesOf(p.GenID), CellNames::kGeneral);
+      Cell ruler = Number("剧本选择势力图", i, "君主", CORVANE_FIELD(p, GenID), CellNames::kGeneral);
       ruler.emptyPastList = true;
       c.push_back(std::move(ruler));
-      c.push_back(Number("剧本选择势力图", i, "势力颜色", BytesOf(p.PowerColor)));
-      c.push_back(Number("剧本选择势力图", i, "坐标X", BytesOf(p.X)));
-      c.push_back(Number("剧本选择势力图", i, "坐标Y", BytesOf(p.Y)));
-      c.push_back(Number("剧本选择势力图", i, "lp16", BytesOf(p.lp16)));
+      c.push_back(Number("剧本选择势力图", i, "势力颜色", CORVANE_FIELD(p, PowerColor)));
+      c.push_back(Number("剧本选择势力图", i, "坐标X", CORVANE_FIELD(p, X)));
+      c.push_back(Number("剧本选择势力图", i, "坐标Y", CORVANE_FIELD(p, Y)));
+      c.push_back(Number("剧本选择势力图", i, "lp16", CORVANE_FIELD(p, lp16)));
     }
   }
   for (std::size_t i = 0; i < kPatchSwitches.size(); ++i) {
@@ -120,10 +129,10 @@ std::vector<Cell> CellsOf(ExeData& exe, const NameSources& names) {
          std::span<std::uint8_t>(exe.patchBytes[block]).first(static_cast<std::size_t>(kPatchBlocks[block].size)),
          CellKind::kHex});
   }
-  Cell title{"游戏标题", "", "标题名", BytesOf(exe.Lq7Title.Title), CellKind::kTitle};
+  Cell title{"游戏标题", "", "标题名", CORVANE_FIELD(exe.Lq7Title, Title), CellKind::kTitle};
   title.room = sizeof exe.Lq7Title.Title - 1;
   c.push_back(std::move(title));
-  Cell path{"游戏保存路径", "", "保存路径", BytesOf(exe.Lq7SavePath.Path), CellKind::kAnsiText};
+  Cell path{"游戏保存路径", "", "保存路径", CORVANE_FIELD(exe.Lq7SavePath, Path), CellKind::kAnsiText};
   path.room = 14;
   c.push_back(std::move(path));
   Cell dir{"游戏保存路径", "", "目录", BytesOf(exe.Lq7SaveDir), CellKind::kAnsiText};
@@ -131,6 +140,8 @@ std::vector<Cell> CellsOf(ExeData& exe, const NameSources& names) {
   c.push_back(std::move(dir));
   return c;
 }
+
+#undef CORVANE_FIELD
 
 std::int64_t NumberOf(const Cell& c) {
   std::int64_t v = 0;
@@ -427,7 +438,8 @@ class Resolver {
   void CheckBytes(const PatchLine& l, const Cell& c, const PatchText& v, const char* which) const {
     if (!v.bytes) return;
     const ByteView b = WithoutTrailingZeros(*v.bytes);
-    const std::size_t room = c.kind == CellKind::kSlotText ? c.bytes.size() - 1 : c.room;
+    // A slot keeps at least one NUL after its text.
+    const std::size_t room = c.kind != CellKind::kSlotText ? c.room : c.bytes.empty() ? 0 : c.bytes.size() - 1;
     if (b.size() > room)
       throw PatchError(l.line, std::string(which) + "的字节有 " + std::to_string(b.size()) + " 个，超出" + l.field +
                                    "的 " + std::to_string(room) + " 字节");
@@ -478,7 +490,8 @@ class Resolver {
     const std::size_t dash = l.index.find('-');
     const PatchNumber a = ParsePatchNumber(l.index.substr(0, dash));
     const PatchNumber b = dash == std::string::npos ? a : ParsePatchNumber(l.index.substr(dash + 1));
-    if (!a.number || !b.number || *a.number < 0 || *b.number < *a.number)
+    if (!a.number || !b.number || *a.number < 0 || *b.number < *a.number ||
+        *b.number >= static_cast<std::int64_t>(kExeMaxImageBytes))
       throw PatchError(l.line, "偏移“" + l.index + "”应为一个偏移或“起-止”");
     const std::int64_t from = *a.number, to = *b.number + 1;
     const std::string count = std::to_string(to - from) + " 字节";

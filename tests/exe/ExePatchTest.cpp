@@ -66,7 +66,8 @@ TEST(ExePatch, LinesWriteTheCellsTheyName) {
   EXPECT_EQ(exe.textEdited, (std::vector<std::uint8_t>{1, 0, 0}));
   EXPECT_EQ(exe.Lq7CityAscription[3].CityID, 12);
   EXPECT_EQ(exe.Lq7CityDistance[1].lpArr[2], 9);
-  EXPECT_EQ(exe.Lq7CityNear[4].CityNear[0].X, 1234);
+  const std::uint16_t x = exe.Lq7CityNear[4].CityNear[0].X;  // a packed field: read into a variable first
+  EXPECT_EQ(x, 1234);
   EXPECT_EQ(Bytes(exe.patchBytes[0].begin(), exe.patchBytes[0].begin() + 3), (Bytes{0x90, 0x90, 0x90}));
   EXPECT_EQ(Bytes(exe.patchBytes[2].begin(), exe.patchBytes[2].begin() + 3), (Bytes{0x90, 0x90, 0x00}));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(exe.Lq7Title.Title)), "AB");
