@@ -49,7 +49,7 @@ BENCHMARK(BM_PatchMake1000Fields)->Unit(benchmark::kMillisecond);
 void BM_PatchApply1000Fields(benchmark::State& state) {
   for (auto _ : state) {
     auto m = std::make_unique<DataModel>(*F().old);
-    const PatchResult r = ApplyDataPatch(*m, ParsePatch(F().patchText), F().names, ConflictPolicy::kRefuse);
+    const PatchApplyResult r = ApplyDataPatch(*m, ParsePatch(F().patchText), F().names, ConflictPolicy::kRefuse);
     if (r.written != 1000) state.SkipWithError("not every line applied");
     benchmark::DoNotOptimize(m);
   }

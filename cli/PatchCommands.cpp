@@ -132,7 +132,7 @@ struct Target {
   bool inPlace = false;
   std::unique_ptr<DataModel> data;
   std::optional<ExeFile> exe;
-  PatchResult result;
+  PatchApplyResult result;
 };
 
 void CheckTarget(Target& t, const Patch& patch, const NameSources& names, ConflictPolicy policy) {
@@ -157,14 +157,16 @@ void WriteTarget(Target& t) {
     return;
   }
   ExeFile& e = *t.exe;
-  WriteExeImage(e.exe, e.image, kExeTextOffset);
-  // Written in place, the executable first gets its one backup, as the
-  // editor's save makes it: of the file as it was read.
+  // Written in place, the executable is patched as the editor's save patches
+  // it: refused when another program wrote it since it was read, then its one
+  // backup copy, then only the program's own blocks.
   if (t.inPlace) {
-    CheckUnchanged(out, e.stamp);
-    (void)EnsureExeBackup(out);
+    e.exe.stamp = e.stamp;
+    (void)WriteExeData(e.exe, out, kExeTextOffset);
+    return;
   }
-  WriteFileSafely(out, e.image, t.inPlace ? &e.stamp : nullptr);
+  WriteExeImage(e.exe, e.image, kExeTextOffset);
+  WriteFileSafely(out, e.image);
 }
 
 void ReportTarget(const Target& t, const Patch& patch, ConflictPolicy policy, std::FILE* to) {

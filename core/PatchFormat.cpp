@@ -291,7 +291,7 @@ bool WritesLine(PatchLineState state, ConflictPolicy policy) {
   return state == PatchLineState::kApply || (state == PatchLineState::kConflict && policy == ConflictPolicy::kForce);
 }
 
-std::string PatchResultText(const PatchResult& r, ConflictPolicy policy) {
+std::string PatchResultText(const PatchApplyResult& r, ConflictPolicy policy) {
   const PatchPreview& p = r.preview;
   if (r.refused)
     return "冲突 " + std::to_string(p.conflicts) + " 行，未写入任何修改（可应用 " + std::to_string(p.apply) +

@@ -138,7 +138,7 @@ enum class ConflictPolicy : std::uint8_t {
   kForce,   ///< --force: the new values are written over the conflicts too
 };
 
-struct PatchResult {
+struct PatchApplyResult {
   PatchPreview preview;
   bool refused = false;  ///< conflicts under kRefuse: nothing changed
   int written = 0;       ///< lines whose new value was written
@@ -157,7 +157,7 @@ void CountPreview(PatchPreview& preview);
 [[nodiscard]] bool WritesLine(PatchLineState state, ConflictPolicy policy);
 
 /// 已应用 N 行，原已是新值 M 行，冲突 K 行 (and 未写入 for a refused apply).
-[[nodiscard]] std::string PatchResultText(const PatchResult& r, ConflictPolicy policy);
+[[nodiscard]] std::string PatchResultText(const PatchApplyResult& r, ConflictPolicy policy);
 /// One conflict for a report: 第 12 行：武将信息 3 忠诚：补丁的旧值为 50，文件中为 60.
 [[nodiscard]] std::string PatchConflictText(const PatchLine& line, const PatchLinePreview& preview);
 

@@ -368,10 +368,10 @@ PatchPreview PreviewDataPatch(const DataModel& model, const Patch& patch, const 
   return PreviewOf(Resolver(model, image, patch, names).Run());
 }
 
-PatchResult ApplyDataPatch(DataModel& model, const Patch& patch, const NameSources& names, ConflictPolicy policy) {
+PatchApplyResult ApplyDataPatch(DataModel& model, const Patch& patch, const NameSources& names, ConflictPolicy policy) {
   Bytes image = WorkImage(model, patch);
   const std::vector<Resolved> lines = Resolver(model, image, patch, names).Run();
-  PatchResult result;
+  PatchApplyResult result;
   result.preview = PreviewOf(lines);
   if (policy == ConflictPolicy::kRefuse && result.preview.conflicts > 0) {
     result.refused = true;

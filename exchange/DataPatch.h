@@ -34,7 +34,7 @@ namespace corvane {
 /// conflicts under kSkip, every new value under kForce. The model changes only
 /// when the result says so; its path and the stamp of the file it was read
 /// from stay. Throws as PreviewDataPatch, with the model unchanged.
-[[nodiscard]] PatchResult ApplyDataPatch(DataModel& model, const Patch& patch, const NameSources& names,
+[[nodiscard]] PatchApplyResult ApplyDataPatch(DataModel& model, const Patch& patch, const NameSources& names,
                                          ConflictPolicy policy);
 
 }  // namespace corvane

@@ -585,11 +585,11 @@ PatchPreview PreviewExePatch(const ExeData& exe, const Patch& patch, const NameS
   return PreviewOf(Resolver(work, patch, names).Run());
 }
 
-PatchResult ApplyExePatch(ExeData& exe, const Patch& patch, const NameSources& names, ConflictPolicy policy) {
+PatchApplyResult ApplyExePatch(ExeData& exe, const Patch& patch, const NameSources& names, ConflictPolicy policy) {
   ExeData work = exe;
   Resolver resolver(work, patch, names);
   const std::vector<Resolved> lines = resolver.Run();
-  PatchResult result;
+  PatchApplyResult result;
   result.preview = PreviewOf(lines);
   if (policy == ConflictPolicy::kRefuse && result.preview.conflicts > 0) {
     result.refused = true;

@@ -33,7 +33,7 @@ namespace corvane {
 /// Applies the patch to the tables in memory under `policy` (see
 /// ConflictPolicy); a written text slot is marked as edited. The tables change
 /// only when the result says so. Throws as PreviewExePatch, tables unchanged.
-[[nodiscard]] PatchResult ApplyExePatch(ExeData& exe, const Patch& patch, const NameSources& names,
+[[nodiscard]] PatchApplyResult ApplyExePatch(ExeData& exe, const Patch& patch, const NameSources& names,
                                         ConflictPolicy policy);
 
 }  // namespace corvane

@@ -50,7 +50,7 @@ void Apply(Patch& patch, int target, ConflictPolicy policy, Files& f) {
     if (target < 4) {
       (void)PreviewDataPatch(*f.models[target], patch, f.names);
       auto m = std::make_unique<DataModel>(*f.models[target]);
-      const PatchResult r = ApplyDataPatch(*m, patch, f.names, policy);
+      const PatchApplyResult r = ApplyDataPatch(*m, patch, f.names, policy);
       if (r.changed()) (void)WriteLq7Image(*m);
     } else if (f.exe) {
       (void)PreviewExePatch(*f.exe, patch, f.names);

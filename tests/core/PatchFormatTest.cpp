@@ -136,7 +136,7 @@ TEST(PatchFormat, ReadsTextsWithTheirBytes) {
 }
 
 TEST(PatchFormat, CountsAndReportsWhatAnApplyDid) {
-  PatchResult r;
+  PatchApplyResult r;
   r.preview.lines = {
       {2, PatchLineState::kApply, "1"}, {3, PatchLineState::kAlreadyApplied, "2"}, {4, PatchLineState::kConflict, "9"}};
   CountPreview(r.preview);

@@ -210,7 +210,7 @@ TEST_P(PatchApplyTable, WritesWhatTheLinesSay) {
   EXPECT_EQ(preview.conflicts, c.conflicts);
   ASSERT_EQ(preview.lines.size(), patch.lines.size());
 
-  const PatchResult r = ApplyDataPatch(*m, patch, names, c.policy);
+  const PatchApplyResult r = ApplyDataPatch(*m, patch, names, c.policy);
   EXPECT_EQ(r.refused, c.policy == ConflictPolicy::kRefuse && c.conflicts > 0);
   const Bytes after = Saved(*m);
   for (const Poke& p : c.expect)
@@ -307,7 +307,7 @@ TEST(DataPatch, UndoOfAnApplyGivesTheOriginalBytes) {
                                  "\t穀鬱\n偏移\t1000\t1 字节\t00\t7F\n");
   auto parts = ModelParts(*m);
   const MemorySnapshot before(parts);
-  const PatchResult r = ApplyDataPatch(*m, patch, NamesOn(936), ConflictPolicy::kRefuse);
+  const PatchApplyResult r = ApplyDataPatch(*m, patch, NamesOn(936), ConflictPolicy::kRefuse);
   ASSERT_EQ(r.written, 3);
   parts = ModelParts(*m);
   const ChangeRecord change = ChangeRecord::Between(before, parts);
@@ -383,7 +383,7 @@ TEST_P(PatchRoundTrip, DiffThenPatchThenApplyGivesTheNewFileByteForByte) {
   ASSERT_GT(patch.lines.size(), 100u);
   EXPECT_EQ(patch.codePage, system);
 
-  const PatchResult r = ApplyDataPatch(*a, patch, names, ConflictPolicy::kRefuse);
+  const PatchApplyResult r = ApplyDataPatch(*a, patch, names, ConflictPolicy::kRefuse);
   EXPECT_FALSE(r.refused);
   EXPECT_EQ(r.preview.conflicts, 0);
   EXPECT_EQ(r.preview.apply, static_cast<int>(patch.lines.size()));
@@ -393,7 +393,7 @@ TEST_P(PatchRoundTrip, DiffThenPatchThenApplyGivesTheNewFileByteForByte) {
   for (std::size_t k = 0; k < out.size(); ++k) ASSERT_EQ(out[k], newFile[k]) << "offset " << k;
 
   // The same patch again: every line is already applied, nothing changes.
-  const PatchResult again = ApplyDataPatch(*a, patch, names, ConflictPolicy::kRefuse);
+  const PatchApplyResult again = ApplyDataPatch(*a, patch, names, ConflictPolicy::kRefuse);
   EXPECT_EQ(again.preview.alreadyApplied, static_cast<int>(patch.lines.size()));
   EXPECT_FALSE(again.changed());
 }
@@ -426,7 +426,7 @@ TEST(DataPatch, AChangedLengthTravelsWithItsTail) {
   EXPECT_EQ(patch.lines[2].index, std::to_string(n + 2) + "-" + std::to_string(n + 4));
   EXPECT_EQ(patch.lines[2].oldValue, "03 04 05");
   EXPECT_EQ(patch.lines[2].newValue, "");
-  const PatchResult r = ApplyDataPatch(*a, patch, names, ConflictPolicy::kRefuse);
+  const PatchApplyResult r = ApplyDataPatch(*a, patch, names, ConflictPolicy::kRefuse);
   EXPECT_EQ(r.preview.conflicts, 0);
   EXPECT_EQ(Saved(*a), Saved(*b));
   EXPECT_EQ(ApplyDataPatch(*a, patch, names, ConflictPolicy::kRefuse).preview.alreadyApplied, 3);

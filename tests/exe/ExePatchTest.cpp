@@ -58,7 +58,7 @@ TEST(ExePatch, LinesWriteTheCellsTheyName) {
       "游戏标题\t\t标题名\t\tAB\n"
       "偏移\t657298-657299\t2 字节\t00 00\t90 90\n",  // restored block 2 at 0x0A0792
       936);
-  const PatchResult r = ApplyExePatch(exe, patch, Names(kTraditional), ConflictPolicy::kRefuse);
+  const PatchApplyResult r = ApplyExePatch(exe, patch, Names(kTraditional), ConflictPolicy::kRefuse);
   EXPECT_EQ(r.preview.apply, 7);
   EXPECT_EQ(r.preview.alreadyApplied, 1);
   EXPECT_EQ(r.written, 7);
@@ -79,7 +79,7 @@ TEST(ExePatch, ConflictsAreRefusedSkippedOrForced) {
        {std::tuple{ConflictPolicy::kRefuse, 0, 0}, std::tuple{ConflictPolicy::kSkip, 0, 8},
         std::tuple{ConflictPolicy::kForce, 9, 8}}) {
     ExeData exe = Tables();
-    const PatchResult r = ApplyExePatch(exe, patch, Names(kTraditional), policy);
+    const PatchApplyResult r = ApplyExePatch(exe, patch, Names(kTraditional), policy);
     EXPECT_EQ(r.preview.conflicts, 1);
     EXPECT_EQ(r.preview.lines[0].current, "0");
     EXPECT_EQ(r.refused, policy == ConflictPolicy::kRefuse);
@@ -127,7 +127,7 @@ TEST(ExePatch, UndoOfAnApplyGivesTheOriginalTables) {
   const ExeData original = exe;
   auto parts = ExeParts(exe);
   const MemorySnapshot before(parts);
-  const PatchResult r = ApplyExePatch(exe, PatchOf("EXE文本信息\t1\t描述\tab\tcd\n据点距离（无难所）\t1\t2\t0\t9\n"),
+  const PatchApplyResult r = ApplyExePatch(exe, PatchOf("EXE文本信息\t1\t描述\tab\tcd\n据点距离（无难所）\t1\t2\t0\t9\n"),
                                       Names(kTraditional), ConflictPolicy::kRefuse);
   ASSERT_EQ(r.written, 2);
   parts = ExeParts(exe);
@@ -197,7 +197,7 @@ TEST_P(ExePatchRoundTrip, DiffThenPatchThenApplyGivesTheNewExecutableByteForByte
   std::optional<ExeData> a = LoadExe(dir / "old.exe"), b = LoadExe(dir / "new.exe");
   ASSERT_TRUE(a && b);
   Change(*b, cp);
-  (void)WriteExeData(*b, dir / "new.exe", kExeTextOffset, false);
+  (void)WriteExeData(*b, dir / "new.exe", kExeTextOffset, PatchOptions{.backup = false});
 
   NameSources names = Names(cp);
   const Patch patch = ParsePatch(WritePatch(MakeExePatch(*a, *b, names)));
@@ -213,10 +213,10 @@ TEST_P(ExePatchRoundTrip, DiffThenPatchThenApplyGivesTheNewExecutableByteForByte
     EXPECT_TRUE(has("偏移", "4877696-4877699", "4 字节"));  // UI list 2's offset at 0x4A6D80
   }
 
-  const PatchResult r = ApplyExePatch(*a, patch, names, ConflictPolicy::kRefuse);
+  const PatchApplyResult r = ApplyExePatch(*a, patch, names, ConflictPolicy::kRefuse);
   EXPECT_FALSE(r.refused);
   EXPECT_EQ(r.preview.apply, static_cast<int>(patch.lines.size()));
-  (void)WriteExeData(*a, dir / "old.exe", kExeTextOffset, false);
+  (void)WriteExeData(*a, dir / "old.exe", kExeTextOffset, PatchOptions{.backup = false});
   EXPECT_TRUE(SameFiles(dir / "old.exe", dir / "new.exe"));
   EXPECT_EQ(ApplyExePatch(*a, patch, names, ConflictPolicy::kRefuse).preview.alreadyApplied,
             static_cast<int>(patch.lines.size()));
