@@ -23,6 +23,7 @@ namespace corvane {
   X(mniItem, "预留宝物补丁")                                                                  \
   X(mniChk, "剧本错误检测")                                                                   \
   X(mniFileDiff, "与文件比较…")                                                               \
+  X(mniApplyPatch, "应用补丁…")                                                               \
   X(mniSave, "保存")                                                                          \
   X(mniSaveAs, "另存为…")                                                                     \
   X(mniGenSet, "游戏新武将与古武将分配")                                                      \

@@ -45,6 +45,7 @@
 #include "ui/Prompt.h"
 #include "ui/QtConvert.h"
 #include "ui/RecordEditors.h"
+#include "exchange/forms/TfrmApplyPatch.h"
 #include "exchange/forms/TfrmFileDiff.h"
 
 namespace corvane {
@@ -128,7 +129,7 @@ constexpr CommandModes kCommandModes[] = {
     {ActionId::mniExcelImp, {true, true, false, true, false}},   {ActionId::mniExc, {true, true, false, true, false}},         {ActionId::mniGameTitle, {false, false, false, false, true}},
     {ActionId::mniSavePath, {false, false, false, false, true}},   {ActionId::mniExePath, {false, false, false, false, true}},     {ActionId::mniExeImp, {false, false, false, false, true}},
     {ActionId::mniCustonCode, {false, false, false, false, true}}, {ActionId::mniBackCode, {false, false, false, false, true}},
-    {ActionId::mniFileDiff, {true, true, true, true, true}},   {ActionId::mniSecYear, {true, true, false, false, false}},
+    {ActionId::mniFileDiff, {true, true, true, true, true}},   {ActionId::mniApplyPatch, {true, true, true, true, true}},   {ActionId::mniSecYear, {true, true, false, false, false}},
     {ActionId::mniPowerMerge, {true, true, false, false, false}},
 };
 
@@ -236,6 +237,8 @@ void TfrmMain::BuildMenus() {
   connect(Item(file, ActionId::mniItem), &QAction::triggered, this, [this] { mniItemClick(*document_, prompt_, this); });
   connect(Item(file, ActionId::mniChk), &QAction::triggered, this, &TfrmMain::mniChkClick);
   connect(Item(file, ActionId::mniFileDiff), &QAction::triggered, this, [this] { mniFileDiffClick(*this, *document_, app_, prompt_); });
+  connect(Item(file, ActionId::mniApplyPatch), &QAction::triggered, this,
+          [this] { mniApplyPatchClick(*document_, app_, prompt_, this); });
   file->addSeparator();
   QAction* save = Item(file, ActionId::mniSave);
   save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
