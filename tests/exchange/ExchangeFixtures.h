@@ -61,12 +61,9 @@ inline Worksheet SmallSheet() {
 }
 
 /// Whether this build reads and writes the workbook format of the file
-/// extension `ext` ("xls" or "xlsx"); the Windows build made on Linux has no
-/// .xls.
+/// extension `ext` ("xls" or "xlsx"); every build has .xls, a build without
+/// libxlsxwriter and minizip no .xlsx.
 inline bool WorkbookFormatBuilt([[maybe_unused]] std::string_view ext) {
-#ifdef CORVANE_NO_XLS
-  if (ext == "xls") return false;
-#endif
 #ifdef CORVANE_NO_XLSX
   if (ext == "xlsx") return false;
 #endif
