@@ -143,21 +143,6 @@ Worksheet DemoScenarioSheet() {
   return ExportGenerals(*m, TestNames());
 }
 
-// 4,000 rows of a different 1,000-character text each: a Workbook stream of
-// about 8 MB, more than the 109 FAT sectors the header names can map.
-Worksheet SheetNeedingADifat() {
-  Worksheet s;
-  s.SetText(0, 0, "编号");
-  s.SetText(1, 0, "备注");
-  for (std::size_t r = 1; r <= 4000; ++r) {
-    s.SetNumber(0, r, static_cast<double>(r - 1));
-    std::string text = "第" + std::to_string(r) + "行";
-    while (text.size() < 1000) text += static_cast<char>('a' + (text.size() + r) % 26);
-    s.SetText(1, r, text);
-  }
-  return s;
-}
-
 class XlsPeer : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
