@@ -26,12 +26,16 @@ std::string Soffice() {
   return OnPath("soffice") ? "soffice" : "";
 }
 
-// Runs soffice --convert-to on the files; the results land in `outDir`.
+// Runs soffice --convert-to on the files; the results land in `outDir`. Two
+// soffice running at once on one machine (test programs run in parallel, or
+// from two checkouts) can abort one of them, so every run waits for the one
+// machine-wide lock file first.
 void Convert(const TempDir& dir, const std::string& to, const std::vector<std::filesystem::path>& files,
              const std::string& infilter = "") {
   const std::string soffice = Soffice();
   ASSERT_FALSE(soffice.empty()) << "soffice not found after running " CORVANE_INSTALL_DEPS;
-  std::string cmd = "cd '" + dir.path().string() + "' && HOME='" + dir.path().string() + "' " + soffice +
+  std::string cmd = "cd '" + dir.path().string() + "' && HOME='" + dir.path().string() +
+                    "' flock /tmp/corvane-soffice.lock " + soffice +
                     " --headless --norestore -env:UserInstallation=file://" + (dir / "profile").string();
   if (!infilter.empty()) cmd += " --infilter='" + infilter + "'";
   cmd += " --convert-to '" + to + "' --outdir '" + dir.path().string() + "'";
