@@ -118,9 +118,12 @@ cp "$demo/Demo.Lq7GenSet" "$out/FuzzGenSet/demo.Lq7GenSet"
 head -c 1234 "$demo/Demo.Lq7GenSet" > "$out/FuzzGenSet/start.Lq7GenSet"
 printf '\x09Lq7GenSet\0\x10ABCDEFGHIJKLMNOPQRS' > "$out/FuzzGenSet/short.Lq7GenSet"
 
-# Workbooks: the demo new-general file exported as .xls and .xlsx, and cut.
+# Workbooks: the demo new-general file exported as .xls and .xlsx, and cut;
+# the .xls workbooks of other programs the tests read (gnumeric's with its
+# Workbook stream in the mini stream, xlwt's).
 "$cli" export "$demo/MakeData.lq7" "$out/FuzzXls/generals.xls" >/dev/null
 head -c 8192 "$out/FuzzXls/generals.xls" > "$out/FuzzXls/cut.xls"
+cp "$(dirname "$0")"/../tests/exchange/workbooks/*.xls "$out/FuzzXls/"
 "$cli" export "$demo/MakeData.lq7" "$out/FuzzXlsx/generals.xlsx" >/dev/null
 head -c 8192 "$out/FuzzXlsx/generals.xlsx" > "$out/FuzzXlsx/cut.xlsx"
 # FuzzXlsx's other shape: the parts' text separated by 0x01 (workbook,
