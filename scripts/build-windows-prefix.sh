@@ -292,7 +292,8 @@ echo "Windows libraries in $prefix"
 refresh icu icu
 refresh pugixml pugixml
 refresh minizip minizip
-refresh libxlsxwriter libxlsxwriter
+# Compiled against minizip's headers in the prefix.
+refresh libxlsxwriter libxlsxwriter "with $(sed -n 's/^source /minizip /p' "$stamps/minizip")"
 refresh googletest googletest
 if [ $with_qt = 1 ]; then
   # Qt's host tools must be of the same version as the Qt built.
