@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QComboBox>
 #include <functional>
@@ -17,36 +18,27 @@
 #include <vector>
 
 #include "demo/DemoFiles.h"
-#include "exe/forms/ExeScreenshots.h"
+#include "app/ExeScreenshots.h"
 #include "exchange/ExchangeError.h"
 #include "exchange/GenExport.h"
 #include "exchange/Workbook.h"
-#include "exchange/forms/GameScreenshots.h"
+#include "app/GameScreenshots.h"
 #include "exchange/forms/TfrmExcelToImp.h"
 #include "ui/DataDocument.h"
 #include "ui/ListModel.h"
 #include "ui/ListView.h"
 #include "ui/TfrmMain.h"
+#include "app/ScreenshotSupport.h"
+#include "ui/QtConvert.h"
 
 namespace corvane {
 
 namespace {
 
-void Settle() {
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
+using shots::Settle;
 
 int ShootSheets(TfrmMain& window, QTabWidget* tabs, const QString& prefix, const QString& outDir) {
-  int written = 0;
-  for (int i = 0; i < tabs->count(); ++i) {
-    if (!tabs->isTabVisible(i)) continue;
-    tabs->setCurrentIndex(i);
-    Settle();
-    const QString file = QDir(outDir).filePath(prefix + QLatin1Char('-') + tabs->widget(i)->objectName() +
-                                               QStringLiteral(".png"));
-    if (window.grab().save(file)) ++written;
-  }
-  return written;
+  return shots::ShootTabs(window, tabs, prefix, outDir);
 }
 
 // Opens the editor of `listName` on `rows` as a double click does, saves a
@@ -55,19 +47,7 @@ bool ShootEditor(TfrmMain& window, ListId listName, std::vector<int> rows, const
   ListView* list = window.List(listName);
   if (!list || list->rowCount() == 0) return false;
   list->selectFoundRows(rows);
-  bool saved = false;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!dialog) return;
-    poll.stop();
-    Settle();
-    saved = dialog->grab().save(file);
-    dialog->reject();
-  });
-  poll.start(0);
-  emit list->doubleClicked(list->model()->index(rows.front(), 0));
-  return saved;
+  return shots::ShootDialog([&] { emit list->doubleClicked(list->model()->index(rows.front(), 0)); }, QString(), file);
 }
 
 // Runs `action` with every message box it opens answered with OK.
@@ -80,10 +60,7 @@ void WithBoxesAnswered(const std::function<void()>& action) {
   action();
 }
 
-bool Save(QWidget& w, const QString& outDir, const char* name) {
-  Settle();
-  return w.grab().save(QDir(outDir).filePath(QString::fromUtf8(name)));
-}
+bool Save(QWidget& w, const QString& outDir, const char* name) { return shots::Save(w, outDir, QString::fromUtf8(name)); }
 
 // The swap panel with a batch of pairs run through its own buttons, the log
 // and history it leaves, the error check window with its findings and the
@@ -121,23 +98,14 @@ int ShootOperations(TfrmMain& window, QTabWidget* tabs, const QString& outDir) {
     check->hide();
   }
 
-  if (QAction* merge = window.findChild<QAction*>(QStringLiteral("mniPowerMerge"))) {
-    bool saved = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (!dialog || qobject_cast<QMessageBox*>(dialog)) return;
-      poll.stop();
-      if (auto* target = dialog->findChild<QComboBox*>(QStringLiteral("cbbPower"))) target->setCurrentIndex(3);
-      if (auto* list = dialog->findChild<ListView*>(QStringLiteral("lvPower")))
-        for (int r : {1, 2}) list->listModel()->setChecked(r, true);
-      saved = Save(*dialog, outDir, "mode0-merge.png");
-      dialog->reject();
-    });
-    poll.start(0);
-    merge->trigger();
-    written += saved;
-  }
+  if (QAction* merge = window.findChild<QAction*>(QStringLiteral("mniPowerMerge")))
+    written += shots::ShootDialog([merge] { merge->trigger(); }, outDir, QStringLiteral("mode0-merge.png"),
+                                  [](QDialog& dialog) {
+                                    if (auto* target = dialog.findChild<QComboBox*>(QStringLiteral("cbbPower")))
+                                      target->setCurrentIndex(3);
+                                    if (auto* list = dialog.findChild<ListView*>(QStringLiteral("lvPower")))
+                                      for (int r : {1, 2}) list->listModel()->setChecked(r, true);
+                                  });
   return written;
 }
 
@@ -160,7 +128,7 @@ bool ShootImport(TfrmMain& window, const QString& outDir, const std::filesystem:
     if (!dialog) return;
     poll.stop();
     dialog->resize(1280, 720);
-    dialog->LoadFile(QString::fromStdU16String(sheet.u16string()));
+    dialog->LoadFile(FromPath(sheet));
     dialog->btnListIDClick();
     if (auto* names = dialog->findChild<ListView*>(QStringLiteral("lvName")))
       for (int r : {0, 1, 40, 41, 42}) names->listModel()->setChecked(r, true);
@@ -178,18 +146,7 @@ bool ShootImport(TfrmMain& window, const QString& outDir, const std::filesystem:
 bool ShootCommandDialog(TfrmMain& window, const char* action, const QString& outDir, const char* file) {
   QAction* command = window.findChild<QAction*>(QString::fromLatin1(action));
   if (!command || !command->isEnabled()) return false;
-  bool saved = false;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!dialog) return;
-    poll.stop();
-    saved = Save(*dialog, outDir, file);
-    dialog->reject();
-  });
-  poll.start(0);
-  command->trigger();
-  return saved;
+  return shots::ShootDialog([command] { command->trigger(); }, outDir, QString::fromUtf8(file));
 }
 
 // The general list scrolled to its last columns: 编号 and 姓名 stay.
@@ -222,7 +179,11 @@ bool ShootEditMenu(TfrmMain& window, const QString& outDir) {
 
 int WriteScreenshots(TfrmMain& window, const QString& outDir) {
   QDir().mkpath(outDir);
-  const auto demoDir = std::filesystem::path(QDir(outDir).filePath(QStringLiteral("demo-files")).toStdU16String());
+  // A folder of this run's own: the demo files never replace files, and an
+  // earlier run's are gone with its folder.
+  const QTemporaryDir demoFolder(QDir(outDir).filePath(QStringLiteral("demo-files-XXXXXX")));
+  if (!demoFolder.isValid()) return 0;
+  const auto demoDir = ToPath(demoFolder.path());
   demo::WriteDemoFiles(demoDir);
   window.resize(1280, 760);
   window.show();
@@ -239,7 +200,7 @@ int WriteScreenshots(TfrmMain& window, const QString& outDir) {
   Settle();
   written += window.grab().save(QDir(outDir).filePath(QStringLiteral("mode-none-empty.png"))) ? 1 : 0;
   for (const auto& f : files) {
-    window.OpenDataFile(QString::fromStdU16String((demoDir / f.file).u16string()));
+    window.OpenDataFile(FromPath((demoDir / f.file)));
     Settle();
     written += ShootSheets(window, tabs, QString::fromUtf8(f.prefix), outDir);
     if (std::string_view(f.file) == demo::kDemoScenario) {

@@ -17,16 +17,16 @@
 #include "demo/DemoExe.h"
 #include "demo/DemoFiles.h"
 #include "app/Screenshots.h"
-#include "ui/AppContext.h"
+#include "core/AppContext.h"
+#include "core/DataModel.h"
 #include "ui/Prompt.h"
 #include "ui/QtTranslations.h"
 #include "ui/TfrmMain.h"
+#include "ui/QtConvert.h"
 
 namespace {
 
 using namespace corvane;
-
-std::filesystem::path ToPath(const QString& s) { return std::filesystem::path(s.toStdU16String()); }
 
 // The demo files live in a new folder of their own for this run; the folder
 // and everything in it go when `folder` does, at the end of main.
@@ -34,7 +34,7 @@ QString WriteDemo(const QTemporaryDir& folder) {
   if (!folder.isValid()) throw DataFileError("无法创建演示文件夹：" + folder.errorString().toStdString());
   const auto dir = ToPath(folder.path());
   demo::WriteDemoFiles(dir);
-  return QString::fromStdU16String((dir / demo::kDemoScenario).u16string());
+  return FromPath((dir / demo::kDemoScenario));
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
       demoFolder.emplace(QDir::temp().filePath(QStringLiteral("corvane-demo-XXXXXX")));
       toOpen = WriteDemo(*demoFolder);
       // 打开岚川纪7Exe文件 starts in the demo folder, beside the two demo executables.
-      context.exePath = ToPath(demoFolder->path()) / demo::kDemoExeSmall;
+      window.SetExeFolder(ToPath(demoFolder->path()) / demo::kDemoExeSmall);
     } catch (const std::exception& e) {
       prompt.Message(QStringLiteral("错误"), QString::fromUtf8(e.what()), Prompt::Icon::Error);
     }
@@ -76,8 +76,7 @@ int main(int argc, char** argv) {
   QTimer::singleShot(0, main, [&, toOpen] {
     for (const auto& w : context.loadInfo.warnings)
       prompt.Message(QStringLiteral("提示"), QString::fromStdString(w), Prompt::Icon::Information);
-    if (toOpen.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive)) main->OpenExe(toOpen);
-    else if (!toOpen.isEmpty()) main->OpenDataFile(toOpen);
+    if (!toOpen.isEmpty()) (void)main->OpenFile(toOpen);
   });
   return app.exec();
 }

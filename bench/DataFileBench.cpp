@@ -18,6 +18,7 @@ using namespace corvane;
 const std::filesystem::path& DemoDir() {
   static const std::filesystem::path dir = [] {
     auto d = std::filesystem::temp_directory_path() / "corvane-bench-demo";
+    std::filesystem::remove_all(d);  // the demo files never replace an earlier run's
     demo::WriteDemoFiles(d);
     return d;
   }();

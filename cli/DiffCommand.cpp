@@ -19,7 +19,10 @@ int Diff(const SheetOptions& o, const std::vector<std::string>& args) {
     return 2;
   }
   try {
-    if (LooksLikeExe(args[1]) && LooksLikeExe(args[2])) {
+    // One executable makes it a comparison of executables: the other file is
+    // then read as one, and a file that is none (empty, cut short, a FIFO)
+    // is named in the message, not the good executable.
+    if (LooksLikeExe(args[1]) || LooksLikeExe(args[2])) {
       const auto rows = DiffExeFiles(PathFromUtf8(args[1]), PathFromUtf8(args[2]),
                                      ExeNames(ExeOptions{o.cp, o.settings, o.codePageGiven}));
       PrintRows(DiffToLst(rows));

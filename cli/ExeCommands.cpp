@@ -149,21 +149,28 @@ std::optional<ExeImage> ReadExeImage(const std::string& file) {
   return r;
 }
 
-// The tables go into the bytes that were read, so the copy is the file as
-// read with only the program's own blocks changed. Written in place, the
-// executable first gets its one backup copy, as the editor's save makes it.
-void WriteExeCopy(ExeImage& r, const std::string& file, const std::string& out) {
-  WriteExeImage(*r.exe, r.image, kExeTextOffset);
-  if (IsSameFile(PathFromUtf8(file), PathFromUtf8(out))) (void)EnsureExeBackup(PathFromUtf8(file));
-  WriteFileSafely(PathFromUtf8(out), r.image);
+// Written in place, the executable is patched as the editor's save patches
+// it: every refusal first, then its one backup copy, then only the program's
+// own blocks.
+bool InPlace(const std::string& file, const std::string& out) {
+  return IsSameFile(PathFromUtf8(file), PathFromUtf8(out));
 }
 
 }  // namespace
 
 int ExeResave(const ExeOptions&, const std::string& file, const std::string& out) {
+  if (InPlace(file, out)) {
+    std::optional<ExeData> exe = LoadOrSay(file);
+    if (!exe) return 2;
+    (void)WriteExeData(*exe, PathFromUtf8(file), kExeTextOffset);
+    return 0;
+  }
+  // The tables go into the bytes that were read, so the copy is the file as
+  // read with only the program's own blocks changed.
   std::optional<ExeImage> r = ReadExeImage(file);
   if (!r) return 2;
-  WriteExeCopy(*r, file, out);
+  WriteExeImage(*r->exe, r->image, kExeTextOffset);
+  WriteFileSafely(PathFromUtf8(out), r->image);
   return 0;
 }
 
@@ -183,18 +190,35 @@ int ExeSetTexts(const ExeOptions& o, const std::string& file, const std::string&
                  kTextSheetMaxBytes);
     return 2;
   }
-  std::optional<ExeImage> r = ReadExeImage(file);
-  if (!r) return 2;
+  // Only the changed slots are written, in place or into the copy, and
+  // nothing else: the markers of a large executable stay where they are.
+  const bool inPlace = InPlace(file, out);
+  std::optional<ExeImage> r;
+  std::optional<ExeData> inPlaceExe;
+  if (inPlace) {
+    inPlaceExe = LoadOrSay(file);
+    if (!inPlaceExe) return 2;
+  } else {
+    r = ReadExeImage(file);
+    if (!r) return 2;
+  }
+  ExeData& exe = inPlace ? *inPlaceExe : *r->exe;
   std::vector<TextSheetChange> changes;
   try {
-    const auto rows =
+    const TextSheet sheet =
         ParseTextSheet(std::string_view(reinterpret_cast<const char*>(sheetBytes.data()), sheetBytes.size()));
-    changes = ApplyTextSheet(*r->exe, rows, o.cp);
+    changes = ApplyTextSheet(exe, sheet, o.cp);
   } catch (const TextSheetError& e) {
     std::fprintf(stderr, "corvane-cli: %s: %s\n", sheetFile.c_str(), e.what());
     return 2;
   }
-  WriteExeCopy(*r, file, out);
+  const std::vector<int> slots = ChangedSlots(changes);
+  if (inPlace) {
+    if (!slots.empty()) (void)WriteExeTexts(exe, PathFromUtf8(file), slots);
+  } else {
+    WriteExeTextsImage(exe, r->image, slots);
+    WriteFileSafely(PathFromUtf8(out), r->image);
+  }
   int cut = 0;
   for (const TextSheetChange& c : changes) {
     std::printf("%s\n", TextSheetChangeText(c).c_str());

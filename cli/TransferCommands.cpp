@@ -1,11 +1,14 @@
 #include "cli/TransferCommands.h"
 #include "cli/CliText.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "core/DataFile.h"
 #include "core/FileIo.h"
@@ -36,6 +39,13 @@ std::optional<std::pair<int, int>> ParseRange(const std::string& s) {
   }
 }
 
+// Captions are the same without regard to case (lp1C, LP1C), as a sheet's are.
+bool SameCaption(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+  });
+}
+
 // Ticks by caption ("all" ticks every entry); false for an unknown caption.
 template <class Captions>
 bool Tick(const std::string& text, Captions captions, std::vector<bool>& ticked) {
@@ -44,7 +54,7 @@ bool Tick(const std::string& text, Captions captions, std::vector<bool>& ticked)
   for (const std::string& want : SplitCommas(text)) {
     bool found = false;
     for (std::size_t k = 0; k < captions.size(); ++k)
-      if (want == captions[k]) ticked[k] = found = true;
+      if (SameCaption(want, captions[k])) ticked[k] = found = true;
     if (!found) {
       std::fprintf(stderr, "corvane-cli: unknown entry: %s\n", want.c_str());
       return false;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 namespace corvane {
 
@@ -66,7 +68,12 @@ MemorySnapshot::MemorySnapshot(std::span<const MemoryPart> parts) {
 ChangeRecord ChangeRecord::Between(const MemorySnapshot& before, std::span<const MemoryPart> parts) {
   ChangeRecord r;
   const auto& copies = before.copies();
-  for (std::uint32_t k = 0; k < parts.size() && k < copies.size(); ++k) {
+  // Parts added or removed cannot be described by runs inside parts: the
+  // record would give back the wrong bytes, so it is refused.
+  if (copies.size() != parts.size())
+    throw std::logic_error("a change added or removed parts of the data (" + std::to_string(copies.size()) + " before, " +
+                           std::to_string(parts.size()) + " after)");
+  for (std::uint32_t k = 0; k < parts.size(); ++k) {
     const auto now = parts[k].bytes();
     const Bytes& was = copies[k];
     if (was.size() != now.size()) {

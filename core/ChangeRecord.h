@@ -45,7 +45,8 @@ class ChangeRecord {
   };
 
   /// The runs in which `parts` now differ from `before`. The parts must be
-  /// the same list, in the same order, as when the snapshot was taken.
+  /// the same list, in the same order, as when the snapshot was taken:
+  /// throws std::logic_error when their number differs.
   [[nodiscard]] static ChangeRecord Between(const MemorySnapshot& before, std::span<const MemoryPart> parts);
 
   [[nodiscard]] bool empty() const { return runs_.empty(); }

@@ -13,7 +13,9 @@
 // - a file with one name is replaced by renaming the temporary file over it,
 //   keeping the file's permissions (and owner, where the system allows);
 // - a file with several names (hard links) stays one file: once the temporary
-//   file is complete and on disk, its content is copied into the file in place.
+//   file is complete and on disk, its content is copied into the file in place,
+//   after the file has grown to the new length, so that a full disk stops the
+//   write while the file still holds its old content.
 // A read-only file, and anything that is not a regular file, is refused and
 // left as it is. A write over a file the program read earlier first checks
 // that the file is still what was read, so a change another program made
@@ -21,12 +23,19 @@
 //
 // Temporary files are named .corvane-<process>-<random>.tmp, short whatever
 // the target's name, and those a killed writer left behind are removed by the
-// next write into the same folder.
+// next write into the same folder. A temporary file that an error message
+// names to the user is first given a name of its own (NAME.new), which the
+// clean-up never takes.
+//
+// The two large files of the game (the executable, the face file) are not
+// replaced but patched in place, block by block, after one backup copy.
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -41,6 +50,10 @@ class FileChangedError : public DataFileError {
  public:
   using DataFileError::DataFileError;
 };
+
+/// How far a long copy or write has come: bytes done of all the bytes it
+/// has to do. Called now and then on the caller's thread.
+using Progress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
 /// Reads at most `maxBytes` bytes from the start of the regular file `file`.
 /// Throws DataFileError when it cannot be opened or read, or is not a regular
@@ -83,9 +96,20 @@ void CheckUnchanged(const std::filesystem::path& file, const FileStamp& expected
 
 /// Creates `file` with `data` only when no file of that name exists: written
 /// completely under a temporary name first, so an interrupted write never
-/// stands under the real name. False when the name was taken; throws
-/// DataFileError on a write error.
+/// stands under the real name. False when the name was taken (by anything,
+/// a dangling link too); throws DataFileError on a write error.
 bool WriteNewFile(const std::filesystem::path& file, ByteView data);
+
+/// One run of bytes at a file offset.
+struct FileBlock {
+  std::uint64_t offset = 0;
+  ByteView bytes;
+};
+
+/// WriteNewFile for a file of `size` bytes that holds `blocks` at their
+/// offsets and zero bytes everywhere else; where the system allows, those
+/// are left as holes that take no room on disk.
+bool WriteNewFile(const std::filesystem::path& file, std::uint64_t size, std::span<const FileBlock> blocks);
 
 /// An advisory lock on a file for a read, change and write in place by one
 /// process: a second holder waits until the first has let go. A lock taken on
@@ -115,16 +139,48 @@ class FileLock {
 
 /// Makes that backup before the first write: only when none exists, never
 /// overwritten, copied under a temporary name first so that an interrupted
-/// copy never stands as the backup. True when it made one; throws
-/// DataFileError when it cannot.
-bool MakeBackupOnce(const std::filesystem::path& file);
+/// copy never stands as the backup. The copy is the system's own (a clone or
+/// an in-kernel copy where the file system offers one) and keeps the holes of
+/// a sparse file. True when it made one; false when a file (or a link to a
+/// file) of that name exists. Throws DataFileError when it cannot make it, or
+/// when the name holds a link to nothing or something that is no file.
+bool MakeBackupOnce(const std::filesystem::path& file, const Progress& progress = {});
+
+/// How a large file is patched in place.
+struct PatchOptions {
+  /// Make `<name>.bak` (MakeBackupOnce) before the first byte is written.
+  bool backup = true;
+  /// Write even though another program changed the file since it was read:
+  /// the user chose to save over that change.
+  bool overwriteChanges = false;
+  /// Told how far the backup and the writing have come; may be empty.
+  Progress progress{};
+};
+
+struct PatchResult {
+  bool backupMade = false;  ///< the backup was made by this write
+  FileStamp stamp;          ///< the file as it now stands (size and time)
+};
+
+/// Writes `blocks` into the regular file `file` in place, then flushes them
+/// to disk; no other byte changes and the file never grows. Every refusal
+/// comes before anything is written, the backup included: DataFileError when
+/// the file is missing, no regular file (never waiting on a FIFO or device),
+/// read-only, or a block would end past its end; FileChangedError when
+/// `readStamp` names the file and it is no longer what was read (unless
+/// options.overwriteChanges). A write error after the first block names the
+/// backup.
+PatchResult PatchFileInPlace(const std::filesystem::path& file, std::span<const FileBlock> blocks,
+                             const FileStamp& readStamp, const PatchOptions& options = {});
 
 /// A new folder of this run's own in the system's temporary folder, for
 /// libraries that only read or write files by name. It is made under a random
-/// name that did not exist before and is readable by its owner only, so that
-/// no one else can place a file or a link where the library will write;
-/// removed with everything in it when the object goes. Throws DataFileError
-/// when it cannot be made.
+/// name that did not exist before (corvane-<process>-<random>) and is
+/// readable by its owner only, so that no one else can place a file or a link
+/// where the library will write; removed with everything in it when the
+/// object goes. Folders of that pattern that a killed run left behind are
+/// removed when the next one is made, as the temporary files are. Throws
+/// DataFileError when it cannot be made.
 class ScratchFolder {
  public:
   ScratchFolder();

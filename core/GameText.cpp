@@ -229,6 +229,20 @@ Bytes EncodeOneChar(std::string_view ch, const CodePages& cp) {
   return bytes;
 }
 
+}  // namespace
+
+std::string_view FirstCodePoints(std::string_view text, std::size_t count) {
+  const auto length = static_cast<int32_t>(text.size());
+  int32_t i = 0;
+  for (std::size_t n = 0; n < count && i < length; ++n) {
+    UChar32 ch = 0;
+    U8_NEXT(text.data(), i, length, ch);
+  }
+  return text.substr(0, static_cast<std::size_t>(i));
+}
+
+namespace {
+
 // The text as UTF-8 pieces of one code point each (malformed bytes stand alone).
 std::vector<std::string_view> SplitCodePoints(std::string_view text) {
   std::vector<std::string_view> out;
@@ -275,18 +289,38 @@ Bytes EncodeGameText(std::string_view text, const CodePages& cp) {
   return out;
 }
 
+std::vector<std::string> UnstorableChars(std::string_view text, const CodePages& cp) {
+  // The stand-in of a GBK character without a BIG5 counterpart.
+  constexpr std::uint8_t kFullWidthSpace[] = {0xA1, 0x40};
+  std::vector<std::string> out;
+  for (const std::string_view ch : SplitCodePoints(text)) {
+    const Bytes bytes = EncodeOneChar(ch, cp);
+    const bool question = bytes.size() == 1 && bytes[0] == '?' && ch != "?";
+    const bool space = bytes.size() == 2 && bytes[0] == kFullWidthSpace[0] && bytes[1] == kFullWidthSpace[1] &&
+                       ch != "\xE3\x80\x80";  // U+3000 itself
+    if ((question || space) && std::find(out.begin(), out.end(), ch) == out.end()) out.emplace_back(ch);
+  }
+  return out;
+}
+
 // Decoding and encoding are not inverse: on a simplified-Chinese system 穀 is
 // shown as 谷 and 谷 is stored as 谷, so re-encoding a shown name would change
 // characters the user never touched. The characters that the edit left alone
 // (the common beginning and end of the old and new text) keep their stored
 // bytes; only the changed middle is encoded.
 Bytes EncodeGameName(std::string_view text, ByteView originalField, std::size_t width, const CodePages& cp) {
-  const std::vector<std::string_view> chars = SplitCodePoints(text);
   const std::vector<StoredChar> stored = SplitStored(FieldText(originalField, originalField.size()), cp);
+  // Every character takes at least one byte, so none past the first `width`
+  // is ever written; and of a text longer than width + stored characters,
+  // the end it shares with the stored field lies past them too. Such a text
+  // (a sheet cell of 32,767 characters for a 4-byte name) is cut before
+  // anything of it is converted; what is written stays the same.
+  const std::string_view kept = FirstCodePoints(text, width + stored.size() + 1);
+  const std::vector<std::string_view> chars = SplitCodePoints(kept);
   std::size_t head = 0;
   while (head < chars.size() && head < stored.size() && stored[head].text == chars[head]) ++head;
   std::size_t tail = 0;
-  while (tail < chars.size() - head && tail < stored.size() - head &&
+  while (kept.size() == text.size() && tail < chars.size() - head && tail < stored.size() - head &&
          stored[stored.size() - 1 - tail].text == chars[chars.size() - 1 - tail])
     ++tail;
 

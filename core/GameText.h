@@ -34,6 +34,15 @@ struct CodePages {
 /// character that has no game code becomes '?'.
 [[nodiscard]] Bytes EncodeGameText(std::string_view text, const CodePages& cp);
 
+/// The first `count` code points of `text` (a malformed byte counts as one).
+[[nodiscard]] std::string_view FirstCodePoints(std::string_view text, std::size_t count);
+
+/// The characters of `text` that the game cannot store under `cp`, each once,
+/// in the order they first appear: those EncodeGameText would write as '?'
+/// (no code in the page) or as the full-width space that stands for a
+/// character without a BIG5 counterpart, though they are neither.
+[[nodiscard]] std::vector<std::string> UnstorableChars(std::string_view text, const CodePages& cp);
+
 /// Encodes an edited name for a field of `width` bytes. `originalField` is the
 /// stored field the text was shown from (up to its first NUL; empty for a new
 /// name): the characters the edit left in place at the text's beginning and

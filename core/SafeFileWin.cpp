@@ -9,9 +9,11 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+#include <winioctl.h>
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/ErrorText.h"
 #include "core/Errors.h"
@@ -98,6 +100,26 @@ DWORD WriteAll(HANDLE h, ByteView data) {
     done += n;
   }
   return ERROR_SUCCESS;
+}
+
+// ERROR_SUCCESS, or the error of the write that failed: all of `data` at `offset`.
+DWORD WriteAllAt(HANDLE h, ByteView data, std::uint64_t offset) {
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  if (!SetFilePointerEx(h, at, nullptr, FILE_BEGIN)) return GetLastError();
+  return WriteAll(h, data);
+}
+
+// Sets the end of the file at `size`; ERROR_SUCCESS or the error.
+DWORD SetEndAt(HANDLE h, std::uint64_t size) {
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(size);
+  if (!SetFilePointerEx(h, at, nullptr, FILE_BEGIN) || !SetEndOfFile(h)) return GetLastError();
+  return ERROR_SUCCESS;
+}
+
+void Report(const Progress& progress, std::uint64_t done, std::uint64_t total) {
+  if (progress) progress(done, total);
 }
 
 // Pipes, consoles and serial ports open like files but may wait for ever for
@@ -209,13 +231,141 @@ FileStamp StampAfterWrite(const fs::path& file, ByteView data) {
   return s;
 }
 
+// Gives a complete temporary file a name that is still free: without
+// MOVEFILE_REPLACE_EXISTING a name taken meanwhile keeps what it holds.
+DWORD MoveToFreeName(const fs::path& temp, const fs::path& name) {
+  return MoveFileExW(temp.c_str(), name.c_str(), MOVEFILE_WRITE_THROUGH) ? ERROR_SUCCESS : GetLastError();
+}
+
+bool NameTaken(DWORD err) { return err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS; }
+
+// Creates `file` only when nothing has its name: `fill` writes the content
+// into a new temporary file beside it (ERROR_SUCCESS, or the error that
+// stopped it); once that is complete and flushed it gets the name. False
+// when the name was taken; throws DataFileError on any other failure, with
+// nothing left behind.
+template <class Fill>
+bool CreateOnly(const fs::path& file, Fill fill) {
+  if (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+  const TempFile temp = CreateTempBeside(file, file);
+  DWORD err;
+  {
+    Handle h(temp.h);
+    err = fill(h.get());
+    if (err == ERROR_SUCCESS && !FlushFileBuffers(h.get())) err = GetLastError();
+    const DWORD closeErr = h.Close();
+    if (err == ERROR_SUCCESS) err = closeErr;
+  }
+  if (err == ERROR_SUCCESS) err = MoveToFreeName(temp.name, file);
+  if (err != ERROR_SUCCESS) DeleteFileW(temp.name.c_str());
+  if (NameTaken(err)) return false;
+  if (err != ERROR_SUCCESS) FailWrite(file, ErrText(err));
+  return true;
+}
+
+// Whether a backup has to be made at `bak`: false when a file (or a link to
+// a file) has the name already. A link to nothing, or anything that is no
+// file, is an error to report, not a backup.
+bool BackupWanted(const fs::path& bak) {
+  const DWORD attrs = GetFileAttributesW(bak.c_str());
+  if (attrs == INVALID_FILE_ATTRIBUTES) {
+    const DWORD err = GetLastError();
+    if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) return true;
+    throw DataFileError("无法建立备份文件：" + PathText(bak) + "（" + ErrText(err) + "）");
+  }
+  Handle h(CreateFileW(bak.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                       nullptr));
+  if (!h.valid()) {
+    const DWORD err = GetLastError();
+    if ((attrs & FILE_ATTRIBUTE_REPARSE_POINT) && (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND))
+      throw DataFileError("无法建立备份文件：" + PathText(bak) +
+                          "（该名称是一个指向不存在文件的链接，请删除或改名后再保存）");
+    throw DataFileError("无法建立备份文件：" + PathText(bak) + "（" + ErrText(err) + "）");
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!IsRegular(h.get(), info)) throw DataFileError("无法建立备份文件：" + PathText(bak) + "（" + kNotRegular + "）");
+  return false;
+}
+
+DWORD CALLBACK CopyProgress(LARGE_INTEGER total, LARGE_INTEGER done, LARGE_INTEGER, LARGE_INTEGER, DWORD, DWORD, HANDLE,
+                            HANDLE, LPVOID data) {
+  Report(*static_cast<const Progress*>(data), static_cast<std::uint64_t>(done.QuadPart),
+         static_cast<std::uint64_t>(total.QuadPart));
+  return PROGRESS_CONTINUE;
+}
+
+// The backup, copied by the system (CopyFileExW: block cloning or an
+// offloaded copy where the volume offers one) under a temporary name that
+// did not exist, flushed, then given the backup's name if that is still free.
+bool BackupFrom(const fs::path& file, const Progress& progress) {
+  const fs::path bak = BackupPath(file);
+  if (!BackupWanted(bak)) return false;
+  auto fail = [&](DWORD err) {
+    throw DataFileError("无法建立备份文件：" + PathText(bak) + "（" + ErrText(err) + "）");
+  };
+  const fs::path folder = bak.parent_path();
+  detail::RemoveStaleTemps(folder);
+  fs::path temp;
+  for (int attempt = 0;; ++attempt) {
+    temp = detail::TempNameIn(folder);
+    // COPY_FILE_FAIL_IF_EXISTS: never over a file, nor through a link, planted there.
+    if (CopyFileExW(file.c_str(), temp.c_str(), CopyProgress, const_cast<Progress*>(&progress), nullptr,
+                    COPY_FILE_FAIL_IF_EXISTS))
+      break;
+    const DWORD err = GetLastError();
+    if (!NameTaken(err) || attempt >= 100) fail(err);
+  }
+  DWORD err = ERROR_SUCCESS;
+  {
+    Handle h(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!h.valid() || !FlushFileBuffers(h.get())) err = GetLastError();
+  }
+  if (err == ERROR_SUCCESS) err = MoveToFreeName(temp, bak);
+  if (err != ERROR_SUCCESS) {
+    SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(temp.c_str());
+  }
+  if (NameTaken(err)) return false;
+  if (err != ERROR_SUCCESS) fail(err);
+  return true;
+}
+
+// The regular file `file`, looked at without opening anything that could
+// wait: its information, or `fail` with the reason.
+template <class Fail>
+BY_HANDLE_FILE_INFORMATION RegularFileInfo(const fs::path& file, Fail fail) {
+  const DWORD attrs = GetFileAttributesW(file.c_str());
+  if (attrs == INVALID_FILE_ATTRIBUTES) fail(ErrText(GetLastError()));
+  if (attrs & FILE_ATTRIBUTE_DIRECTORY) fail(kNotRegular);
+  Handle h(CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!h.valid()) fail(ErrText(GetLastError()));
+  if (!IsRegular(h.get(), info)) fail(kNotRegular);
+  return info;
+}
+
+std::uint64_t SizeOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  return (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+}
+
+bool SameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
+}
+
 // Hard links are several names of one file: moving over one name would split
 // it from the others, which would keep the old content. Such a file is
 // rewritten in place instead, but only after the complete new content lies
 // flushed in the temporary file beside it, so that one whole copy of the new
-// data is on disk whatever happens while copying. The file is overwritten from
-// its start and then cut to the new length rather than emptied first; a
-// failure from here on keeps the temporary file and names it.
+// data is on disk whatever happens while copying.
+//
+// The room for the new length is taken first: the part past the old end is
+// written before anything else, and should the disk fill, the file is cut
+// back to its old length with its old content. Only then is the file
+// overwritten from its start and cut to the new length; a failure from here
+// on keeps the temporary file under a name of its own and names it.
 void CopyIntoLinkedFile(const fs::path& file, const Target& t, const fs::path& temp, ByteView data) {
   Handle h(CreateFileW(t.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -225,19 +375,32 @@ void CopyIntoLinkedFile(const fs::path& file, const Target& t, const fs::path& t
     DeleteFileW(temp.c_str());
     FailWrite(file, ErrText(err));
   }
-  if (now.dwVolumeSerialNumber != t.info.dwVolumeSerialNumber || now.nFileIndexHigh != t.info.nFileIndexHigh ||
-      now.nFileIndexLow != t.info.nFileIndexLow) {
+  if (!SameFile(now, t.info)) {
     DeleteFileW(temp.c_str());
     FailWrite(file, "文件已被其他程序替换");
   }
-  DWORD err = WriteAll(h.get(), data);
-  if (err == ERROR_SUCCESS && !SetEndOfFile(h.get())) err = GetLastError();
+  const std::uint64_t oldSize = SizeOf(now);
+  DWORD err = ERROR_SUCCESS;
+  if (data.size() > oldSize) {
+    err = WriteAllAt(h.get(), data.subspan(static_cast<std::size_t>(oldSize)), oldSize);
+    if (err == ERROR_SUCCESS && !FlushFileBuffers(h.get())) err = GetLastError();
+    if (err != ERROR_SUCCESS) {
+      // Nothing of the old content was touched: give back what was taken.
+      (void)SetEndAt(h.get(), oldSize);
+      (void)FlushFileBuffers(h.get());
+      (void)h.Close();
+      DeleteFileW(temp.c_str());
+      FailWrite(file, ErrText(err));
+    }
+  }
+  err = WriteAllAt(h.get(), data.first(std::min<std::size_t>(data.size(), static_cast<std::size_t>(oldSize))), 0);
+  if (err == ERROR_SUCCESS) err = SetEndAt(h.get(), data.size());
   if (err == ERROR_SUCCESS && !FlushFileBuffers(h.get())) err = GetLastError();
   const DWORD closeErr = h.Close();
   if (err == ERROR_SUCCESS) err = closeErr;
   if (err != ERROR_SUCCESS) {
     throw DataFileError("写入文件失败：" + PathText(file) + "（" + ErrText(err) + "）；新内容完整保存在：" +
-                        PathText(temp));
+                        PathText(detail::KeepTemp(temp, t.path)));
   }
   DeleteFileW(temp.c_str());
 }
@@ -326,16 +489,75 @@ std::optional<FileStamp> StampOfFile(const fs::path& file) {
 }
 
 bool WriteNewFile(const fs::path& file, ByteView data) {
-  if (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
-  const TempFile temp = CreateTempBeside(file, file);
-  DWORD err = FillTemp(temp, data);
-  // Without MOVEFILE_REPLACE_EXISTING a name taken meanwhile keeps what it holds.
-  if (err == ERROR_SUCCESS && !MoveFileExW(temp.name.c_str(), file.c_str(), MOVEFILE_WRITE_THROUGH))
-    err = GetLastError();
-  if (err != ERROR_SUCCESS) DeleteFileW(temp.name.c_str());
-  if (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS) return false;
-  if (err != ERROR_SUCCESS) FailWrite(file, ErrText(err));
-  return true;
+  return CreateOnly(file, [&](HANDLE h) { return WriteAll(h, data); });
+}
+
+bool WriteNewFile(const fs::path& file, std::uint64_t size, std::span<const FileBlock> blocks) {
+  return CreateOnly(file, [&](HANDLE h) {
+    // Where the volume allows, the unwritten ranges stay holes.
+    DWORD ignored = 0;
+    (void)DeviceIoControl(h, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &ignored, nullptr);
+    for (const FileBlock& b : blocks)
+      if (const DWORD err = WriteAllAt(h, b.bytes, b.offset); err != ERROR_SUCCESS) return err;
+    return SetEndAt(h, size);
+  });
+}
+
+bool MakeBackupOnce(const fs::path& file, const Progress& progress) {
+  (void)RegularFileInfo(file, [&](const std::string& why) {
+    throw DataFileError("无法建立备份文件：" + PathText(BackupPath(file)) + "（无法读取 " + PathText(file) + "：" +
+                        why + "）");
+  });
+  return BackupFrom(file, progress);
+}
+
+PatchResult PatchFileInPlace(const fs::path& file, std::span<const FileBlock> blocks, const FileStamp& readStamp,
+                             const PatchOptions& options) {
+  // Every refusal before the first byte, the backup's included.
+  auto fail = [&](const std::string& why) { FailWrite(file, why); };
+  const BY_HANDLE_FILE_INFORMATION info = RegularFileInfo(file, fail);
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) fail(ErrText(ERROR_ACCESS_DENIED));
+  {
+    // Fails now as the write would: no right to write, or the game running.
+    Handle probe(
+        CreateFileW(file.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!probe.valid()) fail(ErrText(GetLastError()));
+  }
+  if (!options.overwriteChanges) CheckUnchanged(file, readStamp);
+  const std::uint64_t size = SizeOf(info);
+  const std::uint64_t blockBytes = detail::BlockBytes(file, blocks, size);
+  const bool backup = options.backup && BackupWanted(BackupPath(file));
+  const std::uint64_t total = (backup ? size : 0) + blockBytes;
+
+  PatchResult result;
+  if (backup) {
+    const Progress inner = [&](std::uint64_t done, std::uint64_t) { Report(options.progress, done, total); };
+    result.backupMade = BackupFrom(file, inner);
+  }
+  Handle h(CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr));
+  BY_HANDLE_FILE_INFORMATION now{};
+  if (!h.valid()) fail(ErrText(GetLastError()));
+  if (!IsRegular(h.get(), now) || !SameFile(now, info)) fail("文件已被其他程序替换");
+  std::uint64_t done = backup ? size : 0;
+  DWORD err = ERROR_SUCCESS;
+  for (const FileBlock& b : blocks) {
+    if ((err = WriteAllAt(h.get(), b.bytes, b.offset)) != ERROR_SUCCESS) break;
+    done += b.bytes.size();
+    Report(options.progress, done, total);
+  }
+  if (err == ERROR_SUCCESS && !FlushFileBuffers(h.get())) err = GetLastError();
+  if (err == ERROR_SUCCESS && !GetFileInformationByHandle(h.get(), &now)) err = GetLastError();
+  const DWORD closeErr = h.Close();
+  if (err == ERROR_SUCCESS) err = closeErr;
+  if (err != ERROR_SUCCESS) {
+    std::string why = ErrText(err);
+    if (GetFileAttributesW(BackupPath(file).c_str()) != INVALID_FILE_ATTRIBUTES)
+      why += "；原文件的备份：" + PathText(BackupPath(file));
+    fail(why);
+  }
+  result.stamp = StampOfInfo(file, now);
+  return result;
 }
 
 namespace {
@@ -384,6 +606,19 @@ FileLock::~FileLock() {
 
 namespace detail {
 
+// A temporary file that an error message is about to name keeps its content
+// under a name of its own, which the clean-up of temporary files never
+// takes. The name it ends up with.
+fs::path KeepTemp(const fs::path& temp, const fs::path& target) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path kept = detail::KeptName(target, attempt);
+    const DWORD err = MoveToFreeName(temp, kept);
+    if (err == ERROR_SUCCESS) return kept;
+    if (!NameTaken(err)) break;
+  }
+  return temp;
+}
+
 std::uint64_t CurrentProcessId() { return GetCurrentProcessId(); }
 
 bool ProcessRuns(std::uint64_t pid) {
@@ -394,6 +629,13 @@ bool ProcessRuns(std::uint64_t pid) {
   const bool runs = GetExitCodeProcess(h, &code) && code == STILL_ACTIVE;
   CloseHandle(h);
   return runs;
+}
+
+bool IsOwnFolder(const fs::path& dir) {
+  // The user's own temporary folder holds the user's folders only.
+  const DWORD attrs = GetFileAttributesW(dir.c_str());
+  return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) &&
+         !(attrs & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 bool MakePrivateFolder(const fs::path& dir, std::error_code& ec) {

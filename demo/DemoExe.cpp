@@ -1,12 +1,14 @@
 #include "demo/DemoExe.h"
 
 #include <cstring>
-#include <fstream>
+#include <deque>
 #include <string>
+#include <vector>
 
 #include "core/DataModel.h"
 #include "core/Errors.h"
 #include "core/FileIo.h"
+#include "demo/DemoFiles.h"
 #include "exe/BaseGraph.h"
 #include "exe/ExeData.h"
 
@@ -111,30 +113,22 @@ void FillPatches(ExeData& exe) {
   exe.patchBytes = blocks;
 }
 
-class SparseWriter {
+// The blocks of a sparse file: written at their offsets, holes elsewhere.
+class SparseBlocks {
  public:
-  SparseWriter(const fs::path& file, std::uint64_t size) : file_(file) {
-    {
-      std::ofstream create(file, std::ios::binary | std::ios::trunc);
-      if (!create) throw DataFileError("无法写入文件：" + PathText(file));
-    }
-    fs::resize_file(file, size);
-    io_.open(file, std::ios::binary | std::ios::in | std::ios::out);
-    if (!io_) throw DataFileError("无法写入文件：" + PathText(file));
-  }
   void At(std::int64_t offset, ByteView bytes) {
-    io_.seekp(offset);
-    io_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!io_) throw DataFileError("无法写入文件：" + PathText(file_));
+    owned_.emplace_back(bytes.begin(), bytes.end());
+    offsets_.push_back(static_cast<std::uint64_t>(offset));
   }
-  void Close() {
-    io_.close();
-    if (io_.fail()) throw DataFileError("无法写入文件：" + PathText(file_));
+  [[nodiscard]] std::vector<FileBlock> blocks() const {
+    std::vector<FileBlock> out;
+    for (std::size_t i = 0; i < owned_.size(); ++i) out.push_back({offsets_[i], owned_[i]});
+    return out;
   }
 
  private:
-  fs::path file_;
-  std::fstream io_;
+  std::deque<Bytes> owned_;
+  std::vector<std::uint64_t> offsets_;
 };
 
 }  // namespace
@@ -150,7 +144,7 @@ void WriteDemoExe(const fs::path& file, bool large) {
   FillBaseGraph(exe);
   FillRewardsAndUi(exe);
 
-  SparseWriter w(file, exe.size);
+  SparseBlocks w;
   const std::uint8_t head[] = {0x4D, 0x5A, 0x90, 0x00, 0x03, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0xFF, 0xFF};
   w.At(0, head);
   for (const ExeBlock& b : ExeBlocks(exe))
@@ -170,11 +164,14 @@ void WriteDemoExe(const fs::path& file, bool large) {
     }
     w.At(static_cast<std::int64_t>(exe.size) - 4, std::array<std::uint8_t, 4>{0x45, 0x4E, 0x44, 0x21});
   }
-  w.Close();
+  if (!WriteNewFile(file, exe.size, w.blocks()))
+    throw DataFileError("已有同名文件，演示文件不会替换它：" + PathText(file));
 }
 
 std::vector<fs::path> WriteDemoExes(const fs::path& dir) {
   fs::create_directories(dir);
+  const std::vector<std::string> names{kDemoExeSmall, kDemoExeLarge};
+  RefuseTakenNames(dir, names);
   std::vector<fs::path> paths{dir / kDemoExeSmall, dir / kDemoExeLarge};
   WriteDemoExe(paths[0], false);
   WriteDemoExe(paths[1], true);

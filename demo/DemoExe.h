@@ -16,10 +16,13 @@ inline constexpr char kDemoExeLarge[] = "tev07pk_large.exe";
 
 /// Writes a demo executable (small: 6,000,000 bytes; large: just over
 /// 158,000,000 bytes, with the markers in the game's own layout). Holes are
-/// left unwritten, so the file takes little room on disk.
+/// left unwritten, so the file takes little room on disk. The file is created
+/// new, complete under a temporary name first: DataFileError when its name is
+/// taken.
 void WriteDemoExe(const std::filesystem::path& file, bool large);
 
-/// Writes both demo executables into `dir`; returns their paths.
+/// Writes both demo executables into `dir`; returns their paths. Refused,
+/// nothing written, when either name is taken.
 std::vector<std::filesystem::path> WriteDemoExes(const std::filesystem::path& dir);
 
 }  // namespace corvane::demo

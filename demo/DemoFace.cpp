@@ -73,11 +73,12 @@ Bytes MakeGenSetFile() {
 
 std::vector<std::filesystem::path> WriteDemoFaceFiles(const std::filesystem::path& dir) {
   std::filesystem::create_directories(dir);
-  const std::filesystem::path face = dir / kDemoFaceFile, ini = dir / kDemoFaceIni;
-  WriteFileSafely(face, MakeFaceFile());
-  WriteFileSafely(ini, MakeFaceIni());
-  const std::filesystem::path genSet = dir / kDemoGenSet;
-  WriteFileSafely(genSet, MakeGenSetFile());
+  const std::vector<std::string> names{kDemoFaceFile, kDemoFaceIni, kDemoGenSet};
+  RefuseTakenNames(dir, names);
+  const std::filesystem::path face = dir / kDemoFaceFile, ini = dir / kDemoFaceIni, genSet = dir / kDemoGenSet;
+  WriteNewDemoFile(face, MakeFaceFile());
+  WriteNewDemoFile(ini, MakeFaceIni());
+  WriteNewDemoFile(genSet, MakeGenSetFile());
   return {face, ini, genSet};
 }
 

@@ -28,7 +28,8 @@ inline constexpr std::uint32_t kDemoFaceCount = 1200;
 [[nodiscard]] Bytes MakeGenSetFile();
 
 /// Writes the face file, the face-editor configuration and the assignment
-/// file into `dir`; returns their paths.
+/// file into `dir`; returns their paths. Refused, nothing written, when any
+/// of their names is taken (see RefuseTakenNames).
 std::vector<std::filesystem::path> WriteDemoFaceFiles(const std::filesystem::path& dir);
 
 }  // namespace corvane::demo

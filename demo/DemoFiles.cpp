@@ -40,7 +40,6 @@ class Rng {
     return s_ >> 8;
   }
   std::uint8_t Byte() { return static_cast<std::uint8_t>(Next()); }
-  int Below(int n) { return static_cast<int>(Next() % static_cast<std::uint32_t>(n)); }
   void Fill(std::span<std::uint8_t> bytes) {
     for (auto& b : bytes) b = Byte();
   }
@@ -495,12 +494,35 @@ std::vector<DemoFile> AllDemoFiles() {
           {kDemoNewGeneral, MakeNewGeneralFile()}};
 }
 
+void RefuseTakenNames(const std::filesystem::path& dir, std::span<const std::string> names) {
+  std::string taken;
+  for (const std::string& name : names) {
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(dir / name, ec))) continue;
+    taken += (taken.empty() ? "" : "、") + name;
+  }
+  if (!taken.empty())
+    throw DataFileError("文件夹 " + PathText(dir) + " 中已有同名文件：" + taken +
+                        "。演示文件不会替换已有的文件，一个也没有写入；请选择一个空文件夹。");
+}
+
+void WriteNewDemoFile(const std::filesystem::path& file, ByteView data) {
+  if (!WriteNewFile(file, data)) throw DataFileError("已有同名文件，演示文件不会替换它：" + PathText(file));
+}
+
 std::vector<std::filesystem::path> WriteDemoFiles(const std::filesystem::path& dir) {
   std::filesystem::create_directories(dir);
+  const std::vector<DemoFile> files = AllDemoFiles();
+  std::vector<std::string> names;
+  for (const DemoFile& f : files) names.push_back(f.name);
+  for (const char* name : {kDemoExeSmall, kDemoExeLarge, kDemoFaceFile, kDemoFaceIni, kDemoGenSet})
+    names.emplace_back(name);
+  // Every name is looked at before the first file is written.
+  RefuseTakenNames(dir, names);
   std::vector<std::filesystem::path> paths;
-  for (const DemoFile& f : AllDemoFiles()) {
+  for (const DemoFile& f : files) {
     paths.push_back(dir / f.name);
-    WriteFileSafely(paths.back(), f.bytes);
+    WriteNewDemoFile(paths.back(), f.bytes);
   }
   for (const auto& exe : WriteDemoExes(dir)) paths.push_back(exe);
   for (const auto& face : WriteDemoFaceFiles(dir)) paths.push_back(face);

@@ -38,8 +38,18 @@ struct DemoFile {
 };
 [[nodiscard]] std::vector<DemoFile> AllDemoFiles();
 
-/// Writes every demo file into `dir` (created when missing); returns their paths.
+/// Writes every demo file into `dir` (created when missing); returns their
+/// paths. A demo file never replaces a file: when any of their names is taken
+/// in `dir` (a game folder, say), DataFileError lists those names and nothing
+/// is written.
 std::vector<std::filesystem::path> WriteDemoFiles(const std::filesystem::path& dir);
+
+/// Throws DataFileError, listing them, when any of `names` is taken in `dir`
+/// (by a file, a folder or a link).
+void RefuseTakenNames(const std::filesystem::path& dir, std::span<const std::string> names);
+
+/// Creates `file` with `data`; DataFileError when its name is taken.
+void WriteNewDemoFile(const std::filesystem::path& file, ByteView data);
 
 // Names of the demo files.
 inline constexpr char kDemoScenario[] = "Scen001.lq7";

@@ -4,14 +4,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <memory>
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 #include "core/CodePage.h"
 #include "core/Errors.h"
@@ -52,21 +44,6 @@ Bytes HeaderBytes(const FaceFile& face) {
   return out;
 }
 
-std::FILE* OpenFile(const fs::path& file, bool write) {
-#ifdef _WIN32
-  return _wfopen(file.c_str(), write ? L"r+b" : L"rb");
-#else
-  return std::fopen(file.c_str(), write ? "r+b" : "rb");
-#endif
-}
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-bool EnsureFaceBackup(const fs::path& file) { return MakeBackupOnce(file); }
-
 std::string Trimmed(const std::string& s) {
   const auto first = s.find_first_not_of(' ');
   return first == std::string::npos ? std::string() : s.substr(first, s.find_last_not_of(' ') - first + 1);
@@ -102,36 +79,19 @@ bool ReadFaceFile(const fs::path& file, FaceFile& out) {
 
 fs::path FaceBackupPath(const fs::path& file) { return BackupPath(file); }
 
-bool WriteFaceHeader(FaceFile& face) {
+bool WriteFaceHeader(FaceFile& face, const PatchOptions& options) {
   const fs::path& file = face.path;
-  CheckUnchanged(file, face.stamp);
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) throw DataFileError("头像文件不存在或不是普通文件：" + PathText(file));
-  const fs::perms perms = fs::status(file, ec).permissions();
-  if (!ec && (perms & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) == fs::perms::none)
-    throw DataFileError("头像文件为只读，无法写入：" + PathText(file));
   {
     // The file under this name must still be a face file that holds the table.
     FaceFile now;
     if (!ReadFaceFile(file, now) || now.faces.size() != face.faces.size())
       throw DataFileError("头像文件在读取后已被替换或改动，请重新读取：" + PathText(file));
   }
-  if (!FilePtr(OpenFile(file, true))) throw DataFileError("无法写入头像文件：" + PathText(file));
-  const bool backupMade = EnsureFaceBackup(file);
-
-  FilePtr f(OpenFile(file, true));
-  if (!f) throw DataFileError("无法写入头像文件：" + PathText(file));
   const Bytes bytes = HeaderBytes(face);
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size() && std::fflush(f.get()) == 0;
-#ifdef _WIN32
-  ok = ok && _commit(_fileno(f.get())) == 0;
-#else
-  ok = ok && ::fsync(fileno(f.get())) == 0;
-#endif
-  if (!ok) throw DataFileError("写入头像文件失败（备份见 " + PathText(FaceBackupPath(file)) + "）：" + PathText(file));
-  f.reset();
-  if (auto now = StampOfFile(file)) face.stamp = *now;
-  return backupMade;
+  const FileBlock block{0, bytes};
+  const PatchResult r = PatchFileInPlace(file, std::span(&block, 1), face.stamp, options);
+  face.stamp = r.stamp;
+  return r.backupMade;
 }
 
 std::optional<std::uint8_t> ParseBJFace(std::string_view text) {

@@ -9,8 +9,6 @@
 
 #include <cstdint>
 #include <filesystem>
-
-#include "core/FileStamp.h"
 #include <optional>
 #include <span>
 #include <string>
@@ -19,6 +17,8 @@
 #include <vector>
 
 #include "core/DataModel.h"
+#include "core/FileIo.h"
+#include "core/FileStamp.h"
 #include "core/ListTable.h"
 #include "core/NameSources.h"
 
@@ -65,11 +65,14 @@ struct FaceFile {
 
 /// Writes the header and table (the first 20 + 4 × FaceSum bytes) back into
 /// face.path in place, after making `<name>.bak` when none exists, and flushes
-/// them to disk. True when the backup was made now. Throws DataFileError, file
-/// unchanged, when it is missing, read-only, no longer a face file or too
-/// short for the table, and FileChangedError when another program changed it
-/// since it was read. `face.stamp` then describes the written file.
-bool WriteFaceHeader(FaceFile& face);
+/// them to disk. True when the backup was made now. Everything is checked
+/// before the backup is made or a byte written: DataFileError, file unchanged,
+/// when it is missing, read-only, no regular file, no longer a face file or
+/// too short for the table; FileChangedError when another program changed it
+/// since it was read, unless options.overwriteChanges (the user chose to save
+/// over that change). options.progress hears of the backup and the writing.
+/// `face.stamp` then describes the written file.
+bool WriteFaceHeader(FaceFile& face, const PatchOptions& options = {});
 
 /// The edit box of 暴击图: empty gives 255, a whole number 0..255 itself,
 /// anything else nullopt (nothing changes).

@@ -111,8 +111,10 @@ ImportOptions ImportOptions::All() { return {std::vector<bool>(GeneralImportFiel
 bool ImportOptions::Tick(const std::string& caption, bool on) {
   const auto fields = GeneralImportFields();
   if (ticked.size() != fields.size()) ticked.resize(fields.size(), false);
+  // Without regard to case, as the sheet's captions are matched (lp1C, LP1C).
+  const std::string upper = Upper(caption);
   for (std::size_t i = 0; i < fields.size(); ++i)
-    if (caption == fields[i]->caption) {
+    if (upper == Upper(fields[i]->caption)) {
       ticked[i] = on;
       return true;
     }
@@ -408,8 +410,12 @@ class Importer {
     std::size_t stored = 0;
     while (stored < f.width && field[stored] != 0) ++stored;
     const ByteView original = field.first(stored);
-    const Bytes whole = EncodeGameName(text, original, text.size() * 2 + 8, names_.cp);
-    const Bytes bytes = EncodeGameName(text, original, f.width, names_.cp);
+    // A field of w bytes holds at most w characters: a cell far longer (a
+    // sheet allows 32,767 characters) is cut before it is converted. Cut to
+    // more than twice the field, it still tells whether the name was cut.
+    const std::string_view kept = FirstCodePoints(text, 2 * std::size_t{f.width} + 1);
+    const Bytes whole = EncodeGameName(kept, original, kept.size() * 2 + 8, names_.cp);
+    const Bytes bytes = EncodeGameName(kept, original, f.width, names_.cp);
     if (whole.size() > bytes.size()) ++result_.namesCut;
     std::memset(rec + f.offset, 0, f.width);
     std::copy(bytes.begin(), bytes.end(), rec + f.offset);  // an empty name copies nothing

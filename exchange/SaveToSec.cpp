@@ -83,14 +83,17 @@ bool Exists(const std::filesystem::path& p) {
   return !p.empty() && std::filesystem::exists(p, ec);
 }
 
+// Reads one target; the reason it could not be taken, the file named, goes
+// into `detail`.
 template <class Read>
-bool TryRead(Read read, std::string& detail) {
+bool TryRead(const std::filesystem::path& file, const char* kind, Read read, std::string& detail) {
   try {
-    return read();
+    if (read()) return true;
+    detail = PathText(file) + "：不是" + kind + "（文件太短、文件头不符或种类不同）。";
   } catch (const DataFileError& e) {
     detail = e.what();
-    return false;
   }
+  return false;
 }
 
 }  // namespace
@@ -210,12 +213,15 @@ SaveToSecResult ExportSaveToSec(const DataModel& save, const SaveToSecOptions& o
   FileStamp secStamp, editStamp;
   if (o.sec) {
     if (!Exists(o.secFile)) return fail(S::kSecMissing);
-    if (!TryRead([&] { return ReadSecFile(secImage, o.secFile, *data, &secStamp); }, r.detail))
+    if (!TryRead(
+            o.secFile, "岚川纪7剧本文件", [&] { return ReadSecFile(secImage, o.secFile, *data, &secStamp); }, r.detail))
       return fail(S::kSecUnreadable);
   }
   if (o.edit) {
     if (!Exists(o.editFile)) return fail(S::kEditMissing);
-    if (!TryRead([&] { return ReadEditFile(editImage, o.editFile, *data, &editStamp); }, r.detail))
+    if (!TryRead(
+            o.editFile, "岚川纪7新武将档", [&] { return ReadEditFile(editImage, o.editFile, *data, &editStamp); },
+            r.detail))
       return fail(S::kEditUnreadable);
   }
   // Both targets must take the write before either is written, so that the

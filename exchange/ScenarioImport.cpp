@@ -75,11 +75,12 @@ bool Exists(const std::filesystem::path& p) {
 // read" status with the reason kept for the message.
 bool TryRead(const std::filesystem::path& file, ImportFile& out, std::string& detail) {
   try {
-    return ReadImportFile(file, out);
+    if (ReadImportFile(file, out)) return true;
+    detail = PathText(file) + "：不是岚川纪7的剧本、存档或Scenario剧本文件（文件太短或文件头不符）。";
   } catch (const DataFileError& e) {
     detail = e.what();
-    return false;
   }
+  return false;
 }
 
 }  // namespace
@@ -223,6 +224,7 @@ TableImportResult ImportScenarioTables(TLq7_ScenarioInfo& dest, const std::files
   }
   ImportFile src;
   if (!TryRead(source, src, r.detail) || src.mode != kModeGlobalScenario) {
+    if (r.detail.empty()) r.detail = PathText(source) + "：不是Scenario剧本文件。";
     r.status = TableImportStatus::kUnreadable;
     return r;
   }

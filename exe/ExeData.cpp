@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 #include "core/DataModel.h"
 #include "core/Errors.h"
@@ -168,8 +169,10 @@ int ReadTables(ExeData& exe, ByteSource& r, const fs::path& file, std::int64_t o
   return static_cast<int>(exe.Lq7TextArr.size());
 }
 
-// Where the tables are written to: the file in place, or an image in
-// memory. Writes never go past the end, so the length never changes.
+ByteView SlotBytes(const TLq7Text& t) { return ByteView(t.Text).first(std::min<std::size_t>(t.Len, t.Text.size())); }
+
+// Where the tables are written to: the blocks of an in-place write, or an
+// image in memory. Writes never go past the end, so the length never changes.
 class ByteSink {
  public:
   explicit ByteSink(std::uint64_t size) : size_(size) {}
@@ -188,28 +191,29 @@ class ByteSink {
   std::uint64_t size_;
 };
 
-class InPlaceWriter final : public ByteSink {
+// The blocks of an in-place write, collected first so that every refusal
+// comes before the first byte is written; runs that touch (the texts, slot
+// after slot) become one block.
+class BlockCollector final : public ByteSink {
  public:
-  InPlaceWriter(const fs::path& file, std::uint64_t size) : ByteSink(size), file_(file) {
-    io_.open(file, std::ios::binary | std::ios::in | std::ios::out);
-    if (!io_) throw DataFileError("无法写入文件（只读或无权限）：" + PathText(file));
-  }
-  void Finish() {
-    io_.flush();
-    if (!io_) throw DataFileError("写入文件时出错：" + PathText(file_));
-    io_.close();
-    if (io_.fail()) throw DataFileError("写入文件时出错：" + PathText(file_));
+  explicit BlockCollector(std::uint64_t size) : ByteSink(size) {}
+  [[nodiscard]] std::vector<FileBlock> blocks() const {
+    std::vector<FileBlock> out;
+    out.reserve(runs_.size());
+    for (const auto& [at, bytes] : runs_) out.push_back({at, bytes});
+    return out;
   }
 
  private:
   void Write(std::int64_t offset, ByteView bytes) override {
-    io_.seekp(offset);
-    io_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!io_) throw DataFileError("写入文件时出错：" + PathText(file_));
+    const auto at = static_cast<std::uint64_t>(offset);
+    if (!runs_.empty() && runs_.back().first + runs_.back().second.size() == at)
+      runs_.back().second.insert(runs_.back().second.end(), bytes.begin(), bytes.end());
+    else
+      runs_.emplace_back(at, Bytes(bytes.begin(), bytes.end()));
   }
 
-  fs::path file_;
-  std::fstream io_;
+  std::vector<std::pair<std::uint64_t, Bytes>> runs_;
 };
 
 class ImageSink final : public ByteSink {
@@ -242,9 +246,41 @@ void WriteTables(ExeData& exe, std::int64_t offset, ByteSink& w) {
   }
   std::int64_t at = exe.textBase + (offset - exe.textOffset);
   for (const TLq7Text& t : exe.Lq7TextArr) {
-    w.WriteAt(at, ByteView(t.Text).first(std::min<std::size_t>(t.Len, t.Text.size())));
+    w.WriteAt(at, SlotBytes(t));
     at += t.Len;
   }
+}
+
+// Only the chosen text slots, each into its own place.
+void WriteSlots(const ExeData& exe, std::span<const int> slots, ByteSink& w) {
+  std::vector<int> chosen(slots.begin(), slots.end());
+  std::sort(chosen.begin(), chosen.end());
+  chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+  std::int64_t at = exe.textBase;
+  std::size_t next = 0;
+  for (std::size_t k = 0; k < exe.Lq7TextArr.size() && next < chosen.size(); ++k) {
+    const TLq7Text& t = exe.Lq7TextArr[k];
+    while (next < chosen.size() && chosen[next] < static_cast<int>(k)) ++next;
+    if (next < chosen.size() && chosen[next] == static_cast<int>(k)) w.WriteAt(at, SlotBytes(t));
+    at += t.Len;
+  }
+}
+
+// Checks what the in-place write of the executable needs of the file and
+// writes the collected blocks after the one backup.
+ExeWriteResult PatchExe(ExeData& exe, const fs::path& file, const BlockCollector& blocks, const PatchOptions& options) {
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) throw DataFileError("文件不存在或不是普通文件：" + PathText(file));
+  const std::uint64_t size = fs::file_size(file, ec);
+  if (ec) throw DataFileError("无法读取文件：" + PathText(file));
+  // The tables were placed for the file that was read; a file of another size
+  // is another file, and a small file read as such has no markers to write.
+  if (size != exe.size) throw DataFileError("程序文件在打开后已被替换或改动，请重新打开后再修改：" + PathText(file));
+  // The same size is not the same file: a write by another program since it
+  // was read shows in its stamp.
+  const PatchResult r = PatchFileInPlace(file, blocks.blocks(), exe.stamp, options);
+  if (IsSameFile(exe.stamp.file, file) || !exe.stamp.known()) exe.stamp = r.stamp;
+  return ExeWriteResult{r.backupMade};
 }
 
 }  // namespace
@@ -332,14 +368,6 @@ int ReadExeTextLen(const fs::path& file, TLq7TextLen& textLen, std::int64_t offs
   return 0;
 }
 
-int ReadExeData(ExeData& exe, const fs::path& file, std::int64_t offset) {
-  const auto stamp = StampOfFile(file);
-  FileSource r(file);
-  const int result = ReadTables(exe, r, file, offset);
-  exe.stamp = stamp.value_or(FileStamp{});
-  return result;
-}
-
 namespace {
 
 // Recognition and reading through one source: the text table is scanned
@@ -369,7 +397,7 @@ std::optional<ExeData> LoadExeImage(ByteView image, const fs::path& file) {
 
 fs::path ExeBackupPath(const fs::path& file) { return BackupPath(file); }
 
-bool EnsureExeBackup(const fs::path& file) { return MakeBackupOnce(file); }
+bool EnsureExeBackup(const fs::path& file, const Progress& progress) { return MakeBackupOnce(file, progress); }
 
 Bytes RelocatedMarkerBytes(const ExeData& exe) {
   Bytes out;
@@ -383,34 +411,28 @@ Bytes RelocatedMarkerBytes(const ExeData& exe) {
   return out;
 }
 
-ExeWriteResult WriteExeData(ExeData& exe, const fs::path& file, std::int64_t offset, bool backup) {
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) throw DataFileError("文件不存在或不是普通文件：" + PathText(file));
-  const std::uint64_t size = fs::file_size(file, ec);
-  if (ec) throw DataFileError("无法读取文件：" + PathText(file));
-  // The tables were placed for the file that was read; a file of another size
-  // is another file, and a small file read as such has no markers to write.
-  if (size != exe.size) throw DataFileError("程序文件在打开后已被替换或改动，请重新打开后再修改：" + PathText(file));
-  // The same size is not the same file: a write by another program since it
-  // was read shows in its time.
-  CheckUnchanged(file, exe.stamp);
-  // A file whose mode lets nobody write it is read-only for the super-user too;
-  // refused before any backup is made.
-  const fs::perms perms = fs::status(file, ec).permissions();
-  if (!ec && (perms & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) == fs::perms::none)
-    throw DataFileError("文件为只读，无法写入：" + PathText(file));
-  { InPlaceWriter probe(file, size); }
-  ExeWriteResult result;
-  result.backupMade = backup && EnsureExeBackup(file);
+ExeWriteResult WriteExeData(ExeData& exe, const fs::path& file, std::int64_t offset, const PatchOptions& options) {
+  BlockCollector blocks(exe.size);
+  const bool shipped = exe.markersShipped;
+  WriteTables(exe, offset, blocks);
+  exe.markersShipped = shipped;  // still so on disk until the write succeeds
+  const ExeWriteResult r = PatchExe(exe, file, blocks, options);
+  if (exe.large()) exe.markersShipped = false;
+  return r;
+}
 
-  {
-    InPlaceWriter w(file, size);
-    WriteTables(exe, offset, w);
-    w.Finish();
-  }
-  if (IsSameFile(exe.stamp.file, file) || !exe.stamp.known())
-    if (auto now = StampOfFile(file)) exe.stamp = *now;
-  return result;
+ExeWriteResult WriteExeTexts(ExeData& exe, const fs::path& file, std::span<const int> slots,
+                             const PatchOptions& options) {
+  BlockCollector blocks(exe.size);
+  WriteSlots(exe, slots, blocks);
+  return PatchExe(exe, file, blocks, options);
+}
+
+void WriteExeTextsImage(const ExeData& exe, std::span<std::uint8_t> image, std::span<const int> slots) {
+  if (image.size() != exe.size)
+    throw DataFileError("程序文件在读取后已被替换或改动，请重新读取：" + PathText(exe.path));
+  ImageSink w(image);
+  WriteSlots(exe, slots, w);
 }
 
 void WriteExeImage(ExeData& exe, std::span<std::uint8_t> image, std::int64_t offset) {

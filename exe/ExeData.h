@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FileIo.h"
 #include "core/FileStamp.h"
 #include "core/GameText.h"
 #include "exe/ExeRecords.h"
@@ -114,11 +115,6 @@ struct ExeBlock {
 /// at `firstSlot`; a slot that runs past the bytes is filled with NUL.
 [[nodiscard]] std::vector<TLq7Text> CutTextSlots(ByteView table, std::size_t firstSlot, const TLq7TextLen& lens);
 
-/// Reads every table of `file` into `exe` (path, size, texts, blocks, and the
-/// markers of a large file). Returns the number of slots. Reads never go past
-/// the end of the file. Throws DataFileError when it cannot be read.
-int ReadExeData(ExeData& exe, const std::filesystem::path& file, std::int64_t offset);
-
 /// The whole opening: nullopt when the file is not an accepted executable;
 /// otherwise its tables. Throws DataFileError when it cannot be read. Whatever
 /// happens, no model of the caller has been touched.
@@ -134,7 +130,7 @@ int ReadExeData(ExeData& exe, const std::filesystem::path& file, std::int64_t of
 /// Makes `<name>.bak` as a complete copy of `file` when no such file exists;
 /// never overwrites one. True when it was made now. Throws DataFileError when
 /// the copy cannot be made (nothing named .bak is then left behind).
-bool EnsureExeBackup(const std::filesystem::path& file);
+bool EnsureExeBackup(const std::filesystem::path& file, const Progress& progress = {});
 
 struct ExeWriteResult {
   bool backupMade = false;  ///< the backup copy was made by this write
@@ -142,12 +138,28 @@ struct ExeWriteResult {
 
 /// Writes every table back into `file` in place: the blocks marked Always; in
 /// a large file the rewards, UI lists and the markers in the relocated layout
-/// with their operands; then the texts into their own slots. Before the first
-/// write the backup copy is made. Refused with DataFileError, file unchanged,
-/// when the file is missing, read-only, not a regular file, or no longer the
-/// size it had when it was read (another file now stands under that name).
-/// `backup` false skips the backup, for a fresh copy whose original stays.
-ExeWriteResult WriteExeData(ExeData& exe, const std::filesystem::path& file, std::int64_t offset, bool backup = true);
+/// with their operands; then the texts into their own slots. Only those bytes
+/// are written, flushed to disk, after the one backup copy (unless
+/// options.backup is false, for a fresh copy whose original stays).
+/// Everything is checked before the backup is made or a byte written:
+/// DataFileError, file unchanged and no backup, when the file is missing,
+/// read-only, not a regular file, or no longer the size it had when it was
+/// read (another file now stands under that name); FileChangedError when
+/// another program wrote it since it was read, unless
+/// options.overwriteChanges (the user chose to save over that change).
+/// options.progress hears of the backup and the writing.
+ExeWriteResult WriteExeData(ExeData& exe, const std::filesystem::path& file, std::int64_t offset,
+                            const PatchOptions& options = {});
+
+/// Writes only the text slots `slots` into `file` in place, as WriteExeData
+/// does (the same checks, the one backup); no other byte of the file
+/// changes: no table is written and no marker moves.
+ExeWriteResult WriteExeTexts(ExeData& exe, const std::filesystem::path& file, std::span<const int> slots,
+                             const PatchOptions& options = {});
+
+/// WriteExeTexts into the executable held in memory. Throws DataFileError,
+/// image unchanged, when it is not the size of the one read.
+void WriteExeTextsImage(const ExeData& exe, std::span<std::uint8_t> image, std::span<const int> slots);
 
 /// Writes every table into `image`, the executable held in memory, exactly as
 /// WriteExeData writes them into the file; nothing else of it changes. Throws

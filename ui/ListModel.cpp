@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "ui/ListRules.h"
+#include "core/ListRules.h"
 
 namespace corvane {
 

@@ -22,7 +22,7 @@
 
 #include "ui/ListModel.h"
 #include "ui/Prompt.h"
-#include "ui/SearchRule.h"
+#include "core/SearchRule.h"
 #include "ui/TfrmSearch.h"
 
 namespace corvane {
@@ -40,9 +40,11 @@ ListKey ListKeyOf(const QKeyEvent& event) {
   return ListKey::None;
 }
 
-// The column captioned 姓名 (or 名称), else the caption column.
+// The column a new search looks in: 姓名 or 名称 where the list names its
+// records, 描述 where it holds texts (the executable's text list), else the
+// caption column.
 int NameColumn(const ListTable& table) {
-  for (const char* name : {"姓名", "名称"})
+  for (const char* name : {"姓名", "名称", "描述"})
     for (std::size_t c = 0; c < table.columns.size(); ++c)
       if (table.columns[c].caption == name) return static_cast<int>(c);
   return 0;
@@ -584,6 +586,13 @@ void ListView::contextMenuEvent(QContextMenuEvent* event) {
   }
   if (popupActions_) popupActions_->setPopupList(this);
   popupMenu_->exec(event->globalPos());
+}
+
+void ListPopupActions::setPopupList(ListView* list) {
+  popupList_ = list;
+  const bool rows = list && list->rowCount() > 0;
+  for (QAction* a : {selectAll_, invert_, find_, findNext_}) a->setEnabled(rows);
+  copy_->setEnabled(rows && list->selectionModel() && list->selectionModel()->hasSelection());
 }
 
 ListPopupActions::ListPopupActions(QObject* parent)

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/ListTable.h"
-#include "ui/ListRules.h"
+#include "core/ListRules.h"
 
 class QAction;
 class QMenu;
@@ -194,7 +194,9 @@ class ListPopupActions final : public QObject {
   [[nodiscard]] QAction* findNextAction() const { return findNext_; }
 
   /// The popup list; nullptr when the menu was opened elsewhere.
-  void setPopupList(ListView* list) { popupList_ = list; }
+  /// The list the popup opens on; the items that need rows (or a
+  /// selection, for the copy) are enabled as far as the list has them.
+  void setPopupList(ListView* list);
   [[nodiscard]] ListView* popupList() const { return popupList_; }
 
  private:

@@ -1,5 +1,7 @@
 #include "ui/RecordEditorBase.h"
 
+#include "ui/DialogButtons.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -33,12 +35,12 @@ RecordEditorBase::RecordEditorBase(const char* objectName, const QString& captio
     : QDialog(parent), body_(new QVBoxLayout) {
   setObjectName(QString::fromLatin1(objectName));
   setWindowTitle(caption);
-  btnOK_ = Button("btnOK", QStringLiteral("确定"));
-  btnCancel_ = Button("btnCancel", QStringLiteral("取消"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnOK_);
-  buttons->addWidget(btnCancel_);
+  const DialogButtons buttons = MakeDialogButtons(this, QStringLiteral("确定"), QStringLiteral("取消"));
+  btnOK_ = buttons.accept;
+  btnCancel_ = buttons.reject;
+  // Enter belongs to the dialog: it presses 确定 where the dialog has
+  // Enter-for-OK and nothing otherwise, whichever button has the focus.
+  for (QPushButton* b : {btnOK_, btnCancel_}) b->setAutoDefault(false);
   lblError_ = new QLabel(this);
   lblError_->setObjectName(QStringLiteral("lblError"));
   lblError_->setStyleSheet(QStringLiteral("color: #c00000;"));
@@ -47,7 +49,7 @@ RecordEditorBase::RecordEditorBase(const char* objectName, const QString& captio
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(body_);
   layout->addWidget(lblError_);
-  layout->addLayout(buttons);
+  layout->addWidget(buttons.box);
   connect(btnOK_, &QPushButton::clicked, this, &RecordEditorBase::btnOKClick);
   connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -285,14 +287,6 @@ void RecordEditorBase::SetTabOrderByLayout() {
 }
 
 void RecordEditorBase::ShowNumber(QLineEdit* edit, std::int64_t value) { edit->setText(QString::number(value)); }
-
-void RecordEditorBase::ShowComboValue(QComboBox* box, std::int64_t value, std::int64_t noneCode) {
-  box->setCurrentIndex(static_cast<int>(ValueToItemIndex(value, box->count(), noneCode)));
-}
-
-std::int64_t RecordEditorBase::ComboValue(const QComboBox* box, std::int64_t noneCode, std::int64_t oldValue) {
-  return ItemIndexToValue(box->currentIndex(), box->count(), noneCode, oldValue);
-}
 
 std::int64_t RecordEditorBase::ReadNumber(QLineEdit* edit, std::int64_t oldValue, std::int64_t minimum,
                                           std::int64_t maximum) {

@@ -126,9 +126,6 @@ class RecordEditorBase : public QDialog {
 
   // ---- showing and reading values
   static void ShowNumber(QLineEdit* edit, std::int64_t value);
-  /// A value shown in a box whose last item is 无 standing for `noneCode`.
-  static void ShowComboValue(QComboBox* box, std::int64_t value, std::int64_t noneCode);
-  [[nodiscard]] static std::int64_t ComboValue(const QComboBox* box, std::int64_t noneCode, std::int64_t oldValue);
   /// EditToValue on the edit's text; an invalid text clears the edit's mark.
   [[nodiscard]] std::int64_t ReadNumber(QLineEdit* edit, std::int64_t oldValue, std::int64_t minimum,
                                         std::int64_t maximum);

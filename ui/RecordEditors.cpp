@@ -2,7 +2,8 @@
 
 #include <memory>
 
-#include "ui/AppContext.h"
+#include "core/AppContext.h"
+#include "core/DataModel.h"
 #include "ui/ListTags.h"
 #include "ui/ListView.h"
 #include "ui/RecordEditorBase.h"
@@ -23,24 +24,23 @@ namespace {
 
 bool InRange(const EditorContext& c, int count) { return c.CurRecIndex >= 0 && c.CurRecIndex < count; }
 
-bool EditGenerals(QWidget* parent, AppContext& app, Prompt& prompt, const EditorContext& context) {
-  const int mode = app.model->SecMode;
+bool EditGenerals(QWidget* parent, DataModel& m, AppContext& app, Prompt& prompt, const EditorContext& context) {
+  const int mode = m.SecMode;
   if (!InRange(context, TfrmGeneral::RecordCount(mode))) return false;
-  TfrmGeneral dialog(app, prompt, context, parent);
+  TfrmGeneral dialog(m, app, prompt, context, parent);
   return dialog.exec() == QDialog::Accepted;
 }
 
-bool EditItems(QWidget* parent, AppContext& app, const EditorContext& context) {
-  const int mode = app.model->SecMode;
+bool EditItems(QWidget* parent, DataModel& m, AppContext& app, const EditorContext& context) {
+  const int mode = m.SecMode;
   if (!InRange(context, TfrmItems::RecordCount(mode))) return false;
-  TfrmItems dialog(app, context, parent);
+  TfrmItems dialog(m, app, context, parent);
   return dialog.exec() == QDialog::Accepted;
 }
 
 // The building list of a save shows the save's buildings, so the editor
 // writes those; a scenario's are its own.
-bool EditBuildings(QWidget* parent, AppContext& app, const EditorContext& context) {
-  DataModel& m = *app.model;
+bool EditBuildings(QWidget* parent, DataModel& m, const EditorContext& context) {
   if (m.SecMode != kModeScenario && m.SecMode != kModeSave) return false;
   const std::span<TLq7Building> buildings =
       m.SecMode == kModeSave ? std::span<TLq7Building>(m.Lq7BuildingSave) : std::span<TLq7Building>(m.Lq7Building);
@@ -49,8 +49,7 @@ bool EditBuildings(QWidget* parent, AppContext& app, const EditorContext& contex
   return dialog.exec() == QDialog::Accepted;
 }
 
-bool EditSelection(QWidget* parent, AppContext& app, const EditorContext& context) {
-  DataModel& m = *app.model;
+bool EditSelection(QWidget* parent, DataModel& m, const EditorContext& context) {
   if (m.SecMode != kModeScenario && m.SecMode != kModeSave) return false;
   if (!InRange(context, static_cast<int>(m.Lq7SecSel.size()))) return false;
   TfrmSecSel dialog(m.Lq7SecSel, context, parent);
@@ -82,38 +81,36 @@ std::unique_ptr<RecordEditorBase> GlobalEditorOf(int tag, TLq7_ScenarioInfo& s, 
   return nullptr;
 }
 
-bool EditGlobalScenario(int tag, QWidget* parent, AppContext& app, const EditorContext& context) {
-  DataModel& m = *app.model;
+bool EditGlobalScenario(int tag, QWidget* parent, DataModel& m, AppContext& app, const EditorContext& context) {
   if (m.SecMode != kModeGlobalScenario) return false;
   const auto dialog = GlobalEditorOf(tag, m.Lq7_ScenarioInfo, app.names.cp, context, parent);
   return dialog && dialog->exec() == QDialog::Accepted;
 }
 
 }  // namespace
-bool OpenListEditor(const ListView& list, QWidget* parent, AppContext& app, Prompt& prompt) {
+bool OpenListEditor(const ListView& list, QWidget* parent, DataModel& m, AppContext& app, Prompt& prompt) {
   const EditorContext context = EditorContext::FromList(list);
   if (context.empty()) return false;
   switch (list.tag()) {
     case kTagGenerals:
-      return EditGenerals(parent, app, prompt, context);
+      return EditGenerals(parent, m, app, prompt, context);
     case kTagItems:
-      return EditItems(parent, app, context);
+      return EditItems(parent, m, app, context);
     case kTagBuildings:
-      return EditBuildings(parent, app, context);
+      return EditBuildings(parent, m, context);
     case kTagSelection:
-      return EditSelection(parent, app, context);
+      return EditSelection(parent, m, context);
     case kTagStates:
     case kTagCities:
     case kTagPasses:
     case kTagPorts:
-      return EditGlobalScenario(list.tag(), parent, app, context);
+      return EditGlobalScenario(list.tag(), parent, m, app, context);
     default:
       return false;
   }
 }
 
-bool OpenGlobalEditor(QWidget* parent, AppContext& app) {
-  DataModel& m = *app.model;
+bool OpenGlobalEditor(QWidget* parent, DataModel& m) {
   if (m.SecMode != kModeScenario && m.SecMode != kModeSave) return false;
   TfrmGlobal dialog(m.Lq7Global, parent);
   (void)dialog.exec();

@@ -10,16 +10,17 @@ namespace corvane {
 class ListView;
 class Prompt;
 struct AppContext;
+struct DataModel;
 
 /// Opens the editor that belongs to `list` (chosen by the list's tag) on the
 /// selected rows. After OK the editor has written the records; the lists show
 /// them when the document reports the change. False when nothing was
 /// selected, the list has no editor, or the user cancelled.
-bool OpenListEditor(const ListView& list, QWidget* parent, AppContext& app, Prompt& prompt);
+bool OpenListEditor(const ListView& list, QWidget* parent, DataModel& model, AppContext& app, Prompt& prompt);
 
 /// 剧本年份 (modes 0 and 1 only). The data counts as changed whenever the
 /// dialog closes, OK or not; returns whether it was opened.
-bool OpenGlobalEditor(QWidget* parent, AppContext& app);
+bool OpenGlobalEditor(QWidget* parent, DataModel& model);
 
 /// 适性名称: returns true when the names were changed (OK).
 bool OpenArmLvEditor(QWidget* parent, AppContext& app);

@@ -14,7 +14,8 @@
 
 #include "core/GeneralFunctions.h"
 #include "core/NameTables.h"
-#include "ui/AppContext.h"
+#include "core/AppContext.h"
+#include "core/DataModel.h"
 #include "ui/EditorItems.h"
 #include "ui/Prompt.h"
 
@@ -87,12 +88,13 @@ int TfrmGeneral::RecordCount(int mode) {
   }
 }
 
-TfrmGeneral::TfrmGeneral(AppContext& app, Prompt& prompt, EditorContext context, QWidget* parent)
+TfrmGeneral::TfrmGeneral(DataModel& model, AppContext& app, Prompt& prompt, EditorContext context, QWidget* parent)
     : RecordEditorBase("frmGeneral", QStringLiteral("武将信息"), parent),
+      model_(model),
       app_(app),
       prompt_(prompt),
       context_(std::move(context)),
-      mode_(app.model->SecMode) {
+      mode_(model.SecMode) {
   BuildControls();
   SetEnterForOk(true);
   FillCorps();
@@ -225,7 +227,7 @@ void TfrmGeneral::BuildControls() {
 // The corps a general can be put in: in a scenario or a save every corps with
 // a commander, named after the commander; in a new-general file every number.
 void TfrmGeneral::FillCorps() {
-  const DataModel& m = *app_.model;
+  const DataModel& m = model_;
   QStringList items;
   for (int n = 0; n < kCorpsItems; ++n) {
     const auto i = static_cast<std::size_t>(n);
@@ -247,7 +249,7 @@ void TfrmGeneral::FillCorps() {
 
 template <class Fn>
 void TfrmGeneral::WithGenerals(Fn&& fn) {
-  DataModel& m = *app_.model;
+  DataModel& m = model_;
   switch (mode_) {
     case kModeScenario:
       fn(std::span<TLq7General>(m.Lq7General));

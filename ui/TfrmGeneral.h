@@ -20,6 +20,7 @@ namespace corvane {
 
 class Prompt;
 struct AppContext;
+struct DataModel;
 
 class TfrmGeneral final : public RecordEditorBase {
   Q_OBJECT
@@ -27,7 +28,7 @@ class TfrmGeneral final : public RecordEditorBase {
  public:
   /// Opens on the generals of the file of `mode` (0, 1 or 3); `context` must
   /// name a record of that file. `prompt` asks before 清空功阶.
-  TfrmGeneral(AppContext& app, Prompt& prompt, EditorContext context, QWidget* parent = nullptr);
+  TfrmGeneral(DataModel& model, AppContext& app, Prompt& prompt, EditorContext context, QWidget* parent = nullptr);
 
   /// The number of generals of a mode's file; 0 for a mode without generals.
   [[nodiscard]] static int RecordCount(int mode);
@@ -58,6 +59,7 @@ class TfrmGeneral final : public RecordEditorBase {
   [[nodiscard]] bool NamesEditable() const { return context_.SelRecList.size() == 1; }
   [[nodiscard]] std::vector<GameTextField*> TextFields();
 
+  DataModel& model_;
   AppContext& app_;
   Prompt& prompt_;
   EditorContext context_;

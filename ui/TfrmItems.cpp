@@ -5,7 +5,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "ui/AppContext.h"
+#include "core/AppContext.h"
+#include "core/DataModel.h"
 #include "ui/EditorItems.h"
 
 namespace corvane {
@@ -23,11 +24,12 @@ int TfrmItems::RecordCount(int mode) {
   }
 }
 
-TfrmItems::TfrmItems(AppContext& app, EditorContext context, QWidget* parent)
+TfrmItems::TfrmItems(DataModel& model, AppContext& app, EditorContext context, QWidget* parent)
     : RecordEditorBase("frmItems", QStringLiteral("宝物信息"), parent),
+      model_(model),
       app_(app),
       context_(std::move(context)),
-      mode_(app.model->SecMode) {
+      mode_(model.SecMode) {
   // The CG and skill-book type edits take any key; the others only digits.
   QLineEdit* edtCG = NumberEdit("edtCG", false, true);
   QLineEdit* edtlp0F = NumberEdit("edtlp0F", false, true);
@@ -77,7 +79,7 @@ TfrmItems::TfrmItems(AppContext& app, EditorContext context, QWidget* parent)
 
   opened_ = bindings_.Open(*this, At(context_.CurRecIndex));
   ShowText(itemName_, At(context_.CurRecIndex).ItemName, cp);
-  if (newItems) ShowText(itemText_, app.model->Lq7E_ItemsArr.at(static_cast<std::size_t>(context_.CurRecIndex)).Text, cp);
+  if (newItems) ShowText(itemText_, model_.Lq7E_ItemsArr.at(static_cast<std::size_t>(context_.CurRecIndex)).Text, cp);
   // One name for several items would only make them namesakes.
   if (context_.SelRecList.size() > 1) {
     Lock(itemName_);
@@ -87,7 +89,7 @@ TfrmItems::TfrmItems(AppContext& app, EditorContext context, QWidget* parent)
 }
 
 TLq7Items& TfrmItems::At(int index) {
-  DataModel& m = *app_.model;
+  DataModel& m = model_;
   const auto i = static_cast<std::size_t>(index);
   if (mode_ == kModeSave) return m.Lq7ItemsSave.at(i);
   if (mode_ == kModeNewGeneral) return m.Lq7E_ItemsArr.at(i).Item;
@@ -101,7 +103,7 @@ void TfrmItems::ApplyEdits() {
   const CodePages& cp = app_.names.cp;
   StoreText(itemName_, At(context_.CurRecIndex).ItemName, cp);
   if (mode_ == kModeNewGeneral)
-    StoreText(itemText_, app_.model->Lq7E_ItemsArr.at(static_cast<std::size_t>(context_.CurRecIndex)).Text, cp);
+    StoreText(itemText_, model_.Lq7E_ItemsArr.at(static_cast<std::size_t>(context_.CurRecIndex)).Text, cp);
 }
 
 }  // namespace corvane

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QDir>
 #include <QSettings>
 #include <QStatusBar>
@@ -34,23 +35,20 @@
 #include "exchange/forms/ExchangeCommands.h"
 #include "ops/forms/OpsCommands.h"
 #include "exchange/forms/SecImportCommands.h"
+#include "ops/GeneralSwap.h"
 #include "ops/forms/TfrmChkSec.h"
 #include "ui/DataDocument.h"
 #include "ui/ListTags.h"
 #include "ui/ListView.h"
+#include "ui/LongWork.h"
 #include "ui/Prompt.h"
+#include "ui/QtConvert.h"
 #include "ui/RecordEditors.h"
-#include "ui/TfrmFileDiff.h"
+#include "exchange/forms/TfrmFileDiff.h"
 
 namespace corvane {
 
 namespace {
-
-QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
-QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
-
-std::filesystem::path ToPath(const QString& s) { return std::filesystem::path(s.toStdU16String()); }
-QString FromPath(const std::filesystem::path& p) { return QString::fromStdU16String(p.u16string()); }
 
 constexpr char kOpenFilter[] =
     "岚川纪7文件|*.lq7|岚川纪7剧本文件（Scen*.lq7）|Scen*.lq7|岚川纪7存档（Save*.lq7）|Save*.lq7|"
@@ -62,34 +60,33 @@ constexpr char kReadOnlyMark[] = "只读（旧版格式）";
 // second page control with the five base-table sheets.
 struct SheetDef {
   SheetId sheet;
-  const char* caption;
   ListId list;  ///< ListId::kCount: a sheet without a list of its own
   int tag;
 };
 constexpr ListId kNoList = ListId::kCount;
 constexpr SheetDef kMainSheets[] = {
-    {SheetId::rztbGen, "武将信息", ListId::lvGen, kTagGenerals},
-    {SheetId::rztbItems, "宝物", ListId::lvItems, kTagItems},
-    {SheetId::rztbSecSel, "剧本选择", ListId::lvSecSel, kTagSelection},
-    {SheetId::rztbBuilding, "建筑物", ListId::lvBuilding, kTagBuildings},
-    {SheetId::rztbScenario, "Scenario剧本", ListId::lvScenario, kTagNone},
-    {SheetId::rztbExeInfo, "EXE文本信息", ListId::lvText, kTagExeTexts},
-    {SheetId::rztbCityRelate, "据点相关", kNoList, kTagNone},
-    {SheetId::rztbRep, "武将对换信息", ListId::lvRep, kTagNone},
-    {SheetId::rztbStateInfo, "州", ListId::lvStateInfo, kTagStates},
-    {SheetId::rztbCityInfo, "城市", ListId::lvCityInfo, kTagCities},
-    {SheetId::rztbPassInfo, "关隘", ListId::lvPassInfo, kTagPasses},
-    {SheetId::rztbPortInfo, "港口", ListId::lvPortInfo, kTagPorts},
-    {SheetId::rztbItemGen, "AI宝物赏赐", ListId::lvItemGen, kTagItemGen},
-    {SheetId::rztbMenu, "UI列表调整", ListId::lvMenu, kTagMenu},
-    {SheetId::rztbPowerUI, "剧本选择势力图", ListId::lvPowerUI, kTagPowerUI},
+    {SheetId::rztbGen, ListId::lvGen, kTagGenerals},
+    {SheetId::rztbItems, ListId::lvItems, kTagItems},
+    {SheetId::rztbSecSel, ListId::lvSecSel, kTagSelection},
+    {SheetId::rztbBuilding, ListId::lvBuilding, kTagBuildings},
+    {SheetId::rztbScenario, ListId::lvScenario, kTagNone},
+    {SheetId::rztbExeInfo, ListId::lvText, kTagExeTexts},
+    {SheetId::rztbCityRelate, kNoList, kTagNone},
+    {SheetId::rztbRep, ListId::lvRep, kTagNone},
+    {SheetId::rztbStateInfo, ListId::lvStateInfo, kTagStates},
+    {SheetId::rztbCityInfo, ListId::lvCityInfo, kTagCities},
+    {SheetId::rztbPassInfo, ListId::lvPassInfo, kTagPasses},
+    {SheetId::rztbPortInfo, ListId::lvPortInfo, kTagPorts},
+    {SheetId::rztbItemGen, ListId::lvItemGen, kTagItemGen},
+    {SheetId::rztbMenu, ListId::lvMenu, kTagMenu},
+    {SheetId::rztbPowerUI, ListId::lvPowerUI, kTagPowerUI},
 };
 constexpr SheetDef kCityRelateSheets[] = {
-    {SheetId::rztbCityNear, "据点相邻", ListId::lvCityNear, kTagCityNear},
-    {SheetId::rztbCityDistanc, "据点距离（无难所）", ListId::lvCityDistance, kTagCityDistance},
-    {SheetId::rztbCityTechDistance, "据点距离（有难所）", ListId::lvCityTechDistance, kTagCityTechDistance},
-    {SheetId::rztbCityMove, "城市移动回合", ListId::lvCityMove, kTagCityMove},
-    {SheetId::rztbCityAscription, "据点归属", ListId::lvCityAscription, kTagCityAscription},
+    {SheetId::rztbCityNear, ListId::lvCityNear, kTagCityNear},
+    {SheetId::rztbCityDistanc, ListId::lvCityDistance, kTagCityDistance},
+    {SheetId::rztbCityTechDistance, ListId::lvCityTechDistance, kTagCityTechDistance},
+    {SheetId::rztbCityMove, ListId::lvCityMove, kTagCityMove},
+    {SheetId::rztbCityAscription, ListId::lvCityAscription, kTagCityAscription},
 };
 
 // Which sheets each mode shows (S), hides (H) or leaves alone (-): modes 0, 1, 2, 3, 254.
@@ -128,11 +125,12 @@ constexpr CommandModes kCommandModes[] = {
     {ActionId::mniExcelImp, {true, true, false, true, false}},   {ActionId::mniExc, {true, true, false, true, false}},         {ActionId::mniGameTitle, {false, false, false, false, true}},
     {ActionId::mniSavePath, {false, false, false, false, true}},   {ActionId::mniExePath, {false, false, false, false, true}},     {ActionId::mniExeImp, {false, false, false, false, true}},
     {ActionId::mniCustonCode, {false, false, false, false, true}}, {ActionId::mniBackCode, {false, false, false, false, true}},
-    {ActionId::mniFileDiff, {true, true, true, true, false}},
+    {ActionId::mniFileDiff, {true, true, true, true, true}},   {ActionId::mniSecYear, {true, true, false, false, false}},
+    {ActionId::mniPowerMerge, {true, true, false, false, false}},
 };
 
 // Commands of every mode that still need an open file: disabled until one is open.
-constexpr ActionId kNeedAnOpenFile[] = {ActionId::mniReLoad, ActionId::mniSecYear, ActionId::mniPowerMerge};
+constexpr ActionId kNeedAnOpenFile[] = {ActionId::mniReLoad, ActionId::mniFind, ActionId::mniFindNext};
 
 const char* ModeName(int mode) {
   switch (mode) {
@@ -158,14 +156,26 @@ TfrmMain::TfrmMain(AppContext& app, Prompt& prompt, QWidget* parent)
       app_(app),
       prompt_(prompt),
       document_(new DataDocument(app, this)),
-      exeMode_(std::make_unique<ExeMode>(*this, app, prompt)) {
+      exeMode_(std::make_unique<ExeMode>(*document_, app, prompt, *this, this)) {
   setObjectName(QStringLiteral("frmMain"));
   setAcceptDrops(true);
+  document_->SetWorkRunner([this](const QString& label, const std::function<void(WorkProgress&)>& work) {
+    RunLongWork(this, label, [&](WorkProgress& progress) {
+      work(progress);
+      return true;
+    });
+  });
   connect(document_, &DataDocument::modifiedChanged, this, [this](bool modified) {
     actions_[ActionId::mniSave]->setEnabled(modified);
     setWindowModified(modified);
   });
   connect(document_, &DataDocument::dataChanged, this, &TfrmMain::RefreshLists);
+  connect(document_, &DataDocument::opened, this, &TfrmMain::DocumentOpened);
+  connect(document_, &DataDocument::pathChanged, this, [this] {
+    RememberRecent(document_->path());
+    SetMode(document_->mode());
+    UpdateCaption();
+  });
   connect(document_, &DataDocument::changedUnsavableFile, this, [this] {
     prompt_.Message(QStringLiteral("提示"),
                     QStringLiteral("此剧本是旧版格式（类型2），只能读取，不能保存！所做的修改无法写回文件。"),
@@ -175,7 +185,7 @@ TfrmMain::TfrmMain(AppContext& app, Prompt& prompt, QWidget* parent)
   BuildSheets();
   BuildStatusBar();
   BuildPopup();
-  auto* check = new TfrmChkSec(app_, prompt_, this);
+  auto* check = new TfrmChkSec(document_->model(), app_, prompt_, this);
   connect(check, &TfrmChkSec::generalChosen, this, &TfrmMain::ShowGeneral);
   frmChkSec_ = check;
   frmEditGenSet_ = new TfrmEditGenSet(app_, prompt_, this);
@@ -188,8 +198,8 @@ TfrmMain::~TfrmMain() { disconnect(document_, nullptr, this, nullptr); }
 
 QString TfrmMain::TitleText() { return QStringLiteral("岚川纪7剧本辅助工具 V0.1"); }
 
-QAction* TfrmMain::Item(QMenu* menu, ActionId id, const char* caption) {
-  QAction* a = menu->addAction(Q(caption));
+QAction* TfrmMain::Item(QMenu* menu, ActionId id) {
+  QAction* a = menu->addAction(Q(CaptionOf(id)));
   a->setObjectName(Q(NameOf(id)));
   actions_.Register(id, a);
   return a;
@@ -201,34 +211,39 @@ void TfrmMain::BuildMenus() {
 
   QMenu* file = bar->addMenu(QStringLiteral("文件"));
   file->setObjectName(QStringLiteral("mniFile"));
-  connect(Item(file, ActionId::mniOpen, "打开岚川纪7文件"), &QAction::triggered, this, &TfrmMain::mniOpenClick);
-  connect(Item(file, ActionId::mniOpenExe, "打开岚川纪7Exe文件"), &QAction::triggered, this, &TfrmMain::mniOpenExeClick);
+  connect(Item(file, ActionId::mniOpen), &QAction::triggered, this, &TfrmMain::mniOpenClick);
+  connect(Item(file, ActionId::mniOpenExe), &QAction::triggered, this, &TfrmMain::mniOpenExeClick);
+  recentMenu_ = file->addMenu(Q(CaptionOf(ActionId::mniRecent)));
+  recentMenu_->setObjectName(QStringLiteral("pmRecent"));
+  recentMenu_->menuAction()->setObjectName(Q(NameOf(ActionId::mniRecent)));
+  actions_.Register(ActionId::mniRecent, recentMenu_->menuAction());
+  connect(recentMenu_, &QMenu::aboutToShow, this, &TfrmMain::FillRecentMenu);
   file->addSeparator();
-  connect(Item(file, ActionId::mniSecImport, "导入剧本数据"), &QAction::triggered, this,
-          [this] { mniSecImportClick(*document_, prompt_, this); });
-  connect(Item(file, ActionId::mniSaveToSec, "存档数据导出到剧本中"), &QAction::triggered, this,
-          [this] { mniSaveToSecClick(*document_, prompt_, this); });
+  connect(Item(file, ActionId::mniSecImport), &QAction::triggered, this,
+          [this] { mniSecImportClick(*document_, app_, prompt_, this); });
+  connect(Item(file, ActionId::mniSaveToSec), &QAction::triggered, this,
+          [this] { mniSaveToSecClick(*document_, app_, prompt_, this); });
   file->addSeparator();
-  connect(Item(file, ActionId::mniExcelImp, "导入Excel数据"), &QAction::triggered, this,
-          [this] { mniExcelImpClick(*document_, prompt_, this); });
-  connect(Item(file, ActionId::mniExc, "导出到Excel表格"), &QAction::triggered, this,
-          [this] { mniExcClick(*document_, prompt_, this); });
+  connect(Item(file, ActionId::mniExcelImp), &QAction::triggered, this,
+          [this] { mniExcelImpClick(*document_, app_, prompt_, this); });
+  connect(Item(file, ActionId::mniExc), &QAction::triggered, this,
+          [this] { mniExcClick(*document_, app_, prompt_, this); });
   file->addSeparator();
-  connect(Item(file, ActionId::mniItem, "预留宝物补丁"), &QAction::triggered, this, [this] { mniItemClick(*document_, prompt_, this); });
-  connect(Item(file, ActionId::mniChk, "剧本错误检测"), &QAction::triggered, this, &TfrmMain::mniChkClick);
-  connect(Item(file, ActionId::mniFileDiff, "与文件比较…"), &QAction::triggered, this, [this] { mniFileDiffClick(*this, app_, prompt_); });
+  connect(Item(file, ActionId::mniItem), &QAction::triggered, this, [this] { mniItemClick(*document_, prompt_, this); });
+  connect(Item(file, ActionId::mniChk), &QAction::triggered, this, &TfrmMain::mniChkClick);
+  connect(Item(file, ActionId::mniFileDiff), &QAction::triggered, this, [this] { mniFileDiffClick(*this, *document_, app_, prompt_); });
   file->addSeparator();
-  QAction* save = Item(file, ActionId::mniSave, "保存");
+  QAction* save = Item(file, ActionId::mniSave);
   save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   connect(save, &QAction::triggered, this, &TfrmMain::mniSaveClick);
-  QAction* saveAs = Item(file, ActionId::mniSaveAs, "另存为…");
+  QAction* saveAs = Item(file, ActionId::mniSaveAs);
   saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   saveAs->setEnabled(false);
   connect(saveAs, &QAction::triggered, this, &TfrmMain::mniSaveAsClick);
   file->addSeparator();
-  connect(Item(file, ActionId::mniGenSet, "游戏新武将与古武将分配"), &QAction::triggered, this, &TfrmMain::mniGenSetClick);
+  connect(Item(file, ActionId::mniGenSet), &QAction::triggered, this, &TfrmMain::mniGenSetClick);
   file->addSeparator();
-  connect(Item(file, ActionId::mniExit, "退出"), &QAction::triggered, this, &QWidget::close);
+  connect(Item(file, ActionId::mniExit), &QAction::triggered, this, &QWidget::close);
 
   QMenu* edit = bar->addMenu(QStringLiteral("编辑"));
   edit->setObjectName(QStringLiteral("mniEdit"));
@@ -243,56 +258,56 @@ void TfrmMain::BuildMenus() {
   actions_.Register(ActionId::mniRedo, redo);
   edit->addAction(redo);
   edit->addSeparator();
-  QAction* find = Item(edit, ActionId::mniFind, "查找…");
+  QAction* find = Item(edit, ActionId::mniFind);
   find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
   connect(find, &QAction::triggered, this, [this] {
     if (ListView* list = CurrentList()) list->search(false);
   });
-  QAction* findNext = Item(edit, ActionId::mniFindNext, "查找下一个");
+  QAction* findNext = Item(edit, ActionId::mniFindNext);
   findNext->setShortcut(QKeySequence(Qt::Key_F3));
   connect(findNext, &QAction::triggered, this, [this] {
     if (ListView* list = CurrentList()) list->search(true);
   });
   edit->addSeparator();
-  connect(Item(edit, ActionId::mniReLoad, "重新载入列表"), &QAction::triggered, this, &TfrmMain::mniReLoadClick);
+  connect(Item(edit, ActionId::mniReLoad), &QAction::triggered, this, &TfrmMain::mniReLoadClick);
   edit->addSeparator();
-  connect(Item(edit, ActionId::mniSecYear, "剧本年份"), &QAction::triggered, this, &TfrmMain::mniSecYearClick);
+  connect(Item(edit, ActionId::mniSecYear), &QAction::triggered, this, &TfrmMain::mniSecYearClick);
   edit->addSeparator();
-  connect(Item(edit, ActionId::mniPowerMerge, "势力合并"), &QAction::triggered, this,
-          [this] { mniPowerMergeClick(*document_, prompt_, this); });
+  connect(Item(edit, ActionId::mniPowerMerge), &QAction::triggered, this,
+          [this] { mniPowerMergeClick(*document_, app_, prompt_, this); });
 
   QMenu* options = bar->addMenu(QStringLiteral("选项"));
   options->setObjectName(QStringLiteral("mniOptions"));
-  QAction* showRep = Item(options, ActionId::mniShowGenRep, "显示批量武将对换");
+  QAction* showRep = Item(options, ActionId::mniShowGenRep);
   showRep->setCheckable(true);
   connect(showRep, &QAction::triggered, this, &TfrmMain::mniShowGenRepClick);
-  connect(Item(options, ActionId::mniN16, "适性名称"), &QAction::triggered, this, &TfrmMain::mniN16Click);
-  connect(Item(options, ActionId::mniMORV, "指定MORV配置文件"), &QAction::triggered, this, &TfrmMain::mniMORVClick);
-  connect(Item(options, ActionId::mniScenario, "指定全局剧本"), &QAction::triggered, this, &TfrmMain::mniScenarioClick);
-  connect(Item(options, ActionId::mniSetItemGen, "指定剧本（宝物赏赐）"), &QAction::triggered, this,
+  connect(Item(options, ActionId::mniN16), &QAction::triggered, this, &TfrmMain::mniN16Click);
+  connect(Item(options, ActionId::mniMORV), &QAction::triggered, this, &TfrmMain::mniMORVClick);
+  connect(Item(options, ActionId::mniScenario), &QAction::triggered, this, &TfrmMain::mniScenarioClick);
+  connect(Item(options, ActionId::mniSetItemGen), &QAction::triggered, this,
           &TfrmMain::mniSetItemGenClick);
 
   QMenu* other = bar->addMenu(QStringLiteral("其他"));
   other->setObjectName(QStringLiteral("mniOther"));
-  connect(Item(other, ActionId::mniFace, "设置暴击图"), &QAction::triggered, this, [this] { mniFaceClick(this, app_, prompt_); });
+  connect(Item(other, ActionId::mniFace), &QAction::triggered, this, [this] { mniFaceClick(this, *document_, app_, prompt_); });
 
   QMenu* exe = bar->addMenu(QStringLiteral("Exe相关"));
   exe->setObjectName(QStringLiteral("mniExe"));
   ExeMode& em = *exeMode_;
-  connect(Item(exe, ActionId::mniGameTitle, "修改游戏标题"), &QAction::triggered, this, [&em] { em.mniGameTitleClick(); });
-  connect(Item(exe, ActionId::mniSavePath, "游戏保存路径"), &QAction::triggered, this, [&em] { em.mniSavePathClick(); });
-  connect(Item(exe, ActionId::mniExePath, "EXE补丁"), &QAction::triggered, this, [&em] { em.mniExePathClick(); });
-  connect(Item(exe, ActionId::mniExeImp, "Exe数据导入"), &QAction::triggered, this, [&em] { em.mniExeImpClick(); });
+  connect(Item(exe, ActionId::mniGameTitle), &QAction::triggered, this, [&em] { em.mniGameTitleClick(); });
+  connect(Item(exe, ActionId::mniSavePath), &QAction::triggered, this, [&em] { em.mniSavePathClick(); });
+  connect(Item(exe, ActionId::mniExePath), &QAction::triggered, this, [&em] { em.mniExePathClick(); });
+  connect(Item(exe, ActionId::mniExeImp), &QAction::triggered, this, [&em] { em.mniExeImpClick(); });
   exe->addSeparator();
-  connect(Item(exe, ActionId::mniCustonCode, "据点自定义包生成"), &QAction::triggered, this, [&em] { em.mniCustonCodeClick(); });
-  connect(Item(exe, ActionId::mniBackCode, "还原据点数据"), &QAction::triggered, this, [&em] { em.mniBackCodeClick(); });
+  connect(Item(exe, ActionId::mniCustonCode), &QAction::triggered, this, [&em] { em.mniCustonCodeClick(); });
+  connect(Item(exe, ActionId::mniBackCode), &QAction::triggered, this, [&em] { em.mniBackCodeClick(); });
 
   QMenu* help = bar->addMenu(QStringLiteral("帮助"));
   help->setObjectName(QStringLiteral("mniHelp"));
-  connect(Item(help, ActionId::mniN8, "关于"), &QAction::triggered, this, &TfrmMain::mniAboutClick);
+  connect(Item(help, ActionId::mniN8), &QAction::triggered, this, &TfrmMain::mniAboutClick);
 }
 
-QWidget* TfrmMain::AddSheet(QTabWidget* owner, SheetId id, const char* caption, ListId listId, int tag) {
+QWidget* TfrmMain::AddSheet(QTabWidget* owner, SheetId id, ListId listId, int tag) {
   auto* page = new QWidget(owner);
   page->setObjectName(Q(NameOf(id)));
   auto* layout = new QHBoxLayout(page);
@@ -306,7 +321,7 @@ QWidget* TfrmMain::AddSheet(QTabWidget* owner, SheetId id, const char* caption, 
     connect(list, &ListView::selectionStatus, this, [this](const QString& text) { panels_[0]->setText(text); });
     connect(list, &QAbstractItemView::doubleClicked, this, [this, list] { EditListRecords(*list); });
   }
-  owner->addTab(page, Q(caption));
+  owner->addTab(page, Q(CaptionOf(id)));
   sheets_.Register(id, page);
   return page;
 }
@@ -329,12 +344,12 @@ void TfrmMain::BuildSheets() {
   column->addWidget(rzpgcMain_, 1);
   setCentralWidget(central);
   for (const SheetDef& s : kMainSheets) {
-    QWidget* page = AddSheet(rzpgcMain_, s.sheet, s.caption, s.list, s.tag);
+    QWidget* page = AddSheet(rzpgcMain_, s.sheet, s.list, s.tag);
     if (s.sheet == SheetId::rztbCityRelate) {
       rzpgcCityRelate_ = new QTabWidget(page);
       rzpgcCityRelate_->setObjectName(QStringLiteral("rzpgcCityRelate"));
       page->layout()->addWidget(rzpgcCityRelate_);
-      for (const SheetDef& c : kCityRelateSheets) AddSheet(rzpgcCityRelate_, c.sheet, c.caption, c.list, c.tag);
+      for (const SheetDef& c : kCityRelateSheets) AddSheet(rzpgcCityRelate_, c.sheet, c.list, c.tag);
     }
   }
   lists_[ListId::lvGen]->setKeepSelectionVisible(true);
@@ -347,7 +362,7 @@ void TfrmMain::BuildSheets() {
   grpGenRep_->setObjectName(QStringLiteral("grpGenRep"));
   grpGenRep_->setFixedWidth(219);
   sheets_[SheetId::rztbGen]->layout()->addWidget(grpGenRep_);
-  genRepPanel_ = new GenRepPanel(*grpGenRep_, *document_, *lists_[ListId::lvRep], prompt_);
+  genRepPanel_ = new GenRepPanel(*grpGenRep_, *document_, app_, *lists_[ListId::lvRep], prompt_);
 }
 
 void TfrmMain::BuildStatusBar() {
@@ -366,36 +381,35 @@ void TfrmMain::BuildPopup() {
   pmMain_ = new QMenu(this);
   pmMain_->setObjectName(QStringLiteral("pmMain"));
   popupActions_ = new ListPopupActions(this);
-  const auto add = [this](ActionId id, const char* caption) {
-    QAction* a = pmMain_->addAction(Q(caption));
+  const auto add = [this](ActionId id) {
+    QAction* a = pmMain_->addAction(Q(CaptionOf(id)));
     a->setObjectName(Q(NameOf(id)));
     actions_.Register(id, a);
     return a;
   };
-  connect(add(ActionId::mniUpdate, "多项修改"), &QAction::triggered, this, &TfrmMain::mniUpdateClick);
+  connect(add(ActionId::mniUpdate), &QAction::triggered, this, &TfrmMain::mniUpdateClick);
   pmMain_->addSeparator()->setObjectName(QStringLiteral("pmMainSep1"));
-  QMenu* calc = pmMain_->addMenu(QStringLiteral("计算据点距离"));
+  QMenu* calc = pmMain_->addMenu(Q(CaptionOf(ActionId::mniCityCalc)));
   calc->menuAction()->setObjectName(QStringLiteral("mniCityCalc"));
   actions_.Register(ActionId::mniCityCalc, calc->menuAction());
-  for (auto [id, caption] : {std::pair{ActionId::mniN21, "无难所与有难所"}, std::pair{ActionId::kCount, ""},
-                             std::pair{ActionId::mniN19, "无难所"}, std::pair{ActionId::mniN20, "有难所"}}) {
+  for (ActionId id : {ActionId::mniN21, ActionId::kCount, ActionId::mniN19, ActionId::mniN20}) {
     if (id == ActionId::kCount) {
       calc->addSeparator();
       continue;
     }
-    QAction* a = calc->addAction(Q(caption));
+    QAction* a = calc->addAction(Q(CaptionOf(id)));
     a->setObjectName(Q(NameOf(id)));
     actions_.Register(id, a);
   }
   connect(actions_[ActionId::mniN19], &QAction::triggered, this, [this] { exeMode_->CalcDistance(0); });
   connect(actions_[ActionId::mniN20], &QAction::triggered, this, [this] { exeMode_->CalcDistance(1); });
   connect(actions_[ActionId::mniN21], &QAction::triggered, this, [this] { exeMode_->CalcDistance(2); });
-  connect(add(ActionId::mniCalcCityMove, "计算城市移动回合"), &QAction::triggered, this,
+  connect(add(ActionId::mniCalcCityMove), &QAction::triggered, this,
           [this] { exeMode_->mniCalcCityMoveClick(); });
-  connect(add(ActionId::mniCode, "据点自定义包生成"), &QAction::triggered, this,
+  connect(add(ActionId::mniCode), &QAction::triggered, this,
           [this] { actions_[ActionId::mniCustonCode]->trigger(); });
-  connect(add(ActionId::mniTextExport, "导出文本…"), &QAction::triggered, this, [this] { exeMode_->mniTextExportClick(); });
-  connect(add(ActionId::mniTextImport, "导入文本…"), &QAction::triggered, this, [this] { exeMode_->mniTextImportClick(); });
+  connect(add(ActionId::mniTextExport), &QAction::triggered, this, [this] { exeMode_->mniTextExportClick(); });
+  connect(add(ActionId::mniTextImport), &QAction::triggered, this, [this] { exeMode_->mniTextImportClick(); });
   pmMain_->addSeparator();
   pmMain_->addAction(popupActions_->selectAllAction());
   actions_.Register(ActionId::mniSelAll, popupActions_->selectAllAction());
@@ -409,7 +423,7 @@ void TfrmMain::BuildPopup() {
   actions_.Register(ActionId::mniPopFind, popupActions_->findAction());
   pmMain_->addAction(popupActions_->findNextAction());
   actions_.Register(ActionId::mniPopFindNext, popupActions_->findNextAction());
-  QAction* showGen = add(ActionId::mniShowGen, "显示批量武将对换");
+  QAction* showGen = add(ActionId::mniShowGen);
   showGen->setCheckable(true);
   connect(showGen, &QAction::triggered, this, &TfrmMain::mniShowGenClick);
   connect(pmMain_, &QMenu::aboutToShow, this, &TfrmMain::pmMainPopup);
@@ -423,7 +437,6 @@ void TfrmMain::FormShow() {
   setWindowTitle(TitleText());
   app_.searchRule = TSearchRule{};
   app_.searchRule.bVague = true;
-  app_.model->SecMode = kModeNone;
   const TSecIni& ini = app_.loadInfo.ini;
   actions_[ActionId::mniShowGenRep]->setChecked(ini.bShowRepGen);
   actions_[ActionId::mniShowGen]->setChecked(ini.bShowRepGen);
@@ -471,9 +484,29 @@ void TfrmMain::ShowGeneral(int generalId, bool edit) {
   rzpgcMain_->setCurrentWidget(sheets_[SheetId::rztbGen]);
   const int row = static_cast<int>(it - rows.begin());
   gens->selectFoundRows(std::span<const int>(&row, 1));
+  raise();
   activateWindow();
   gens->setFocus();
+  // A window of the program that covers the row steps aside, so the user
+  // sees what was chosen (the check window stays above the main window).
+  QApplication::processEvents();
+  const QRect cell = gens->visualRect(gens->model()->index(row, 1));
+  const QRect rowRect(gens->viewport()->mapToGlobal(QPoint(0, cell.top())), QSize(gens->viewport()->width(), cell.height()));
+  for (QWidget* other : {frmChkSec_.data(), frmEditGenSet_.data()})
+    if (other && other->isVisible()) MoveAside(*other, rowRect);
   if (edit) EditListRecords(*gens);
+}
+
+// Moves `w` below `keepVisible` or, when the screen has no room there, above it.
+void TfrmMain::MoveAside(QWidget& w, const QRect& keepVisible) {
+  const QRect frame = w.frameGeometry();
+  if (!frame.intersects(keepVisible)) return;
+  const QScreen* screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
+  const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 15, 1 << 15);
+  const int margin = 8;
+  int top = keepVisible.bottom() + margin;
+  if (top + frame.height() > room.bottom()) top = keepVisible.top() - margin - frame.height();
+  w.move(frame.left() + (w.pos().x() - frame.left()), top + (w.pos().y() - frame.top()));
 }
 
 // The list on the sheet in front (on 据点关系, the one of its sheet in front).
@@ -491,14 +524,6 @@ ListView* TfrmMain::CurrentList() const {
 QAction* TfrmMain::Action(ActionId id) const { return actions_[id]; }
 
 bool TfrmMain::HasUnsavedChanges() const { return document_->modified(); }
-
-void TfrmMain::SetChanged(bool changed) {
-  if (changed) {
-    document_->MarkModified();
-  } else {
-    document_->Saved();
-  }
-}
 
 void TfrmMain::SetMode(int mode) {
   const int column = ModeColumn(mode);
@@ -531,7 +556,7 @@ void TfrmMain::SetMode(int mode) {
                                           : Q(ModeName(mode)) + QStringLiteral(" ") + Q(kReadOnlyMark));
   // Shown as the system writes paths (backslashes on Windows).
   panels_[3]->setText(
-      QDir::toNativeSeparators(mode == kModeExecutable ? FromPath(app_.exePath) : FromPath(app_.model->CurFileName)));
+      QDir::toNativeSeparators(FromPath(document_->path())));
 }
 
 void TfrmMain::ApplyModeCommands(int mode) {
@@ -542,7 +567,7 @@ void TfrmMain::ApplyModeCommands(int mode) {
 }
 
 void TfrmMain::GetLst() {
-  DataModel& m = *app_.model;
+  DataModel& m = document_->model();
   NameSources& names = app_.names;
   switch (m.SecMode) {
     case kModeScenario:
@@ -550,12 +575,14 @@ void TfrmMain::GetLst() {
       ShowTable(ListId::lvItems, ItemsToLst(m, names));
       ShowTable(ListId::lvBuilding, BuildingToLst(m.Lq7Building, names));
       ShowTable(ListId::lvSecSel, SecSelToLst(m.Lq7SecSel, names));
+      ShowTable(ListId::lvRep, GetRepMsgToLst(document_->swapLog()));
       break;
     case kModeSave:
       ShowTable(ListId::lvGen, GenSaveToLst(m, names));
       ShowTable(ListId::lvItems, ItemsSaveToLst(m, names));
       ShowTable(ListId::lvBuilding, BuildingToLst(m.Lq7BuildingSave, names));
       ShowTable(ListId::lvSecSel, SecSelToLst(m.Lq7SecSel, names));
+      ShowTable(ListId::lvRep, GetRepMsgToLst(document_->swapLog()));
       break;
     case kModeGlobalScenario:
       ShowTable(ListId::lvScenario, ScenarioToLst(m.Lq7_ScenarioInfo, names.cp));
@@ -599,7 +626,7 @@ void TfrmMain::GetLstName(ListView* list, const std::vector<std::string>& names)
 // The open file's name first, marked with * while it has unsaved changes,
 // then the program's title and what the file holds.
 void TfrmMain::UpdateCaption() {
-  const DataModel& m = *app_.model;
+  const DataModel& m = document_->model();
   QString what;
   switch (m.SecMode) {
     case kModeScenario:
@@ -612,8 +639,7 @@ void TfrmMain::UpdateCaption() {
     default: return;
   }
   if (!document_->canSave()) what += QStringLiteral(" ") + Q(kReadOnlyMark);
-  const std::filesystem::path& file = m.SecMode == kModeExecutable ? app_.exePath : m.CurFileName;
-  setWindowTitle(FromPath(file.filename()) + QStringLiteral("[*] - ") + TitleText() + what);
+  setWindowTitle(FromPath(document_->path().filename()) + QStringLiteral("[*] - ") + TitleText() + what);
   setWindowModified(document_->modified());
 }
 
@@ -635,46 +661,50 @@ bool TfrmMain::MayReplaceData() {
 void TfrmMain::mniOpenClick() {
   if (!MayReplaceData()) return;
   const auto file = prompt_.OpenFile(QStringLiteral("选择岚川纪7剧本文件或存档文件"), Q(kOpenFilter),
-                                     FromPath(app_.model->CurFileName));
+                                     FromPath(document_->model().CurFileName));
   if (!file) return;
-  OpenDataFile(*file);
+  (void)OpenFile(*file);
 }
 
 void TfrmMain::OpenWithQuestion(const QString& path) {
-  if (MayReplaceData()) OpenDataFile(path);
+  if (MayReplaceData()) (void)OpenFile(path);
 }
 
-// A file the loader rejects or cannot read leaves the open file, and its
-// unsaved edits, exactly as they were: the loader fills the model only on success.
-void TfrmMain::OpenDataFile(const QString& path) {
-  DataModel& m = *app_.model;
-  bool loaded = false;
+// A file that cannot be opened leaves the open file, and its unsaved edits,
+// exactly as they were: the document takes a file only when it was read whole.
+bool TfrmMain::OpenFile(const QString& path) {
   try {
-    loaded = ReadLq7Data(m, ToPath(path));
-    if (!loaded) ShowInfo("打开文件失败，请检查文件格式是否正确！");
+    document_->Open(ToPath(path));
+    return true;
+  } catch (const DocumentError& e) {
+    if (e.kind() == DocumentError::Kind::NotAGameFile)
+      prompt_.Message(QStringLiteral("提示"), Q(std::string(e.what())), Prompt::Icon::Information);
+    else
+      prompt_.Message(QStringLiteral("错误"), Q(std::string(e.what())), Prompt::Icon::Error);
   } catch (const std::exception& e) {
     ShowError(e);
   }
-  if (loaded) {
-    m.CurFileName = ToPath(path);
-    GetLst();
-    actions_[ActionId::mniItem]->setEnabled(false);
-    document_->Opened();
-  }
-  SetMode(m.SecMode);
+  return false;
+}
+
+void TfrmMain::DocumentOpened() {
+  const int mode = document_->mode();
+  RememberRecent(document_->path());
+  GetLst();
+  actions_[ActionId::mniItem]->setEnabled(false);
+  SetMode(mode);
   UpdateCaption();
+  // Rewards, UI lists and markers exist only in the large executable.
+  if (mode == kModeExecutable && !document_->exe().large())
+    for (SheetId sheet : {SheetId::rztbPowerUI, SheetId::rztbMenu, SheetId::rztbItemGen}) SetSheetVisible(sheet, false);
 }
 
 bool TfrmMain::SaveDataFile() {
-  DataModel& m = *app_.model;
-  if (m.SecMode == kModeExecutable) return exeMode_->Save();
-  if (m.SecMode < kModeScenario || m.SecMode > kModeNewGeneral || m.SecStream.empty()) return true;
+  if (!document_->isOpen()) return true;
   try {
-    // The writer refuses the old scenario kind (2), whose layout it cannot
-    // reproduce: a failed save like any other, so no question drops the edits.
-    bool written = false;
+    DataDocument::SaveResult result;
     try {
-      written = WriteLq7Data(m, m.CurFileName);
+      result = document_->Save();
     } catch (const FileChangedError& e) {
       // Another program wrote the file since it was opened here: its change
       // is overwritten only when the user says so.
@@ -682,16 +712,19 @@ bool TfrmMain::SaveDataFile() {
                                Q(e.what()) + QStringLiteral("\n是否用当前编辑的数据覆盖它？（取消：不保存）"),
                                Prompt::Icon::Question))
         return false;
-      written = WriteLq7Data(m, m.CurFileName, true);
+      result = document_->Save(true);
     }
-    if (!written) {
-      prompt_.Message(QStringLiteral("错误"), QStringLiteral("此剧本是旧版格式（类型2），只能读取，不能保存！"),
-                      Prompt::Icon::Warning);
-      return false;
+    if (document_->mode() == kModeExecutable) {
+      QString text = QStringLiteral("修改EXE保存成功！！！");
+      if (!result.backup.empty()) text += QStringLiteral("\n首次保存前已备份原程序：") + Q(PathText(result.backup));
+      prompt_.Message(QStringLiteral("提示"), text, Prompt::Icon::Information);
+    } else {
+      ShowInfo("修改保存完成！！！");
     }
-    ShowInfo("修改保存完成！！！");
-    document_->Saved();
     return true;
+  } catch (const DocumentError& e) {
+    prompt_.Message(QStringLiteral("错误"), Q(std::string(e.what())), Prompt::Icon::Warning);
+    return false;
   } catch (const std::exception& e) {
     ShowError(e);
     return false;
@@ -703,49 +736,35 @@ void TfrmMain::mniSaveClick() { (void)SaveDataFile(); }
 // A data file under a new name, in its own kind; the window then works on
 // the new file. The executable is patched in place and has no such command.
 void TfrmMain::mniSaveAsClick() {
-  DataModel& m = *app_.model;
-  if (m.SecMode < kModeScenario || m.SecMode > kModeNewGeneral || m.SecStream.empty()) return;
+  const int mode = document_->mode();
+  if (mode < kModeScenario || mode > kModeNewGeneral) return;
   if (!document_->canSave()) {
     prompt_.Message(QStringLiteral("错误"), QStringLiteral("此剧本是旧版格式（类型2），只能读取，不能保存！"),
                     Prompt::Icon::Warning);
     return;
   }
-  const auto file = prompt_.SaveFile(QStringLiteral("另存为"), QStringLiteral("岚川纪7文件|*.lq7"),
-                                     FromPath(m.CurFileName));
+  const QString filter = QStringLiteral("岚川纪7文件|*.lq7");
+  const auto file = prompt_.SaveFile(QStringLiteral("另存为"), filter, FromPath(document_->path()));
   if (!file) return;
-  const std::filesystem::path path = ToPath(*file);
   try {
-    if (!WriteLq7Data(m, path)) return;
+    document_->SaveAs(WithFilterExtension(ToPath(*file), filter));
+  } catch (const DocumentError& e) {
+    prompt_.Message(QStringLiteral("错误"), Q(std::string(e.what())), Prompt::Icon::Warning);
+    return;
   } catch (const std::exception& e) {
     ShowError(e);
     return;
   }
-  m.CurFileName = path;
-  document_->Saved();
   ShowInfo("修改保存完成！！！");
-  SetMode(m.SecMode);
-  UpdateCaption();
 }
 
 void TfrmMain::mniOpenExeClick() {
   if (!MayReplaceData()) return;
-  const auto file = prompt_.OpenFile(QStringLiteral("选择tev07pk程序"), QStringLiteral("岚川纪7PK（.exe）|*.exe"),
-                                     FromPath(app_.exePath));
+  const std::filesystem::path start = document_->exe().path.empty() ? exeFolder_ : document_->exe().path;
+  const auto file =
+      prompt_.OpenFile(QStringLiteral("选择tev07pk程序"), QStringLiteral("岚川纪7PK（.exe）|*.exe"), FromPath(start));
   if (!file) return;
-  OpenExe(*file);
-}
-
-// A refused or unreadable executable changes nothing: the file open before
-// (an executable with its path, tables, lists and unsaved edits, or a data
-// file) stays open and can still be saved.
-void TfrmMain::OpenExe(const QString& path) {
-  if (exeMode_->Open(ToPath(path)) != ExeMode::OpenResult::Opened) return;
-  document_->Opened();
-  SetMode(kModeExecutable);
-  UpdateCaption();
-  // Rewards, UI lists and markers exist only in the large executable.
-  if (!app_.exe->large())
-    for (SheetId sheet : {SheetId::rztbPowerUI, SheetId::rztbMenu, SheetId::rztbItemGen}) SetSheetVisible(sheet, false);
+  (void)OpenFile(*file);
 }
 
 void TfrmMain::mniReLoadClick() { GetLst(); }
@@ -753,7 +772,7 @@ void TfrmMain::mniReLoadClick() { GetLst(); }
 // ---- swap panel, popup and other commands ----
 
 void TfrmMain::ToggleSwapPanel(QAction* clicked) {
-  const int mode = app_.model->SecMode;
+  const int mode = document_->mode();
   QAction* menuItem = actions_[ActionId::mniShowGenRep];
   QAction* popupItem = actions_[ActionId::mniShowGen];
   // A checkable action has already flipped its mark when this runs.
@@ -778,6 +797,9 @@ void TfrmMain::pmMainPopup() {
   const std::pair<int, int> baseTables{kTagCityNear, kTagPowerUI};
   actions_[ActionId::mniUpdate]->setVisible(InTags(
       tag, {{kTagGenerals, kTagItems}, {kTagBuildings, kTagSelection}, {kTagStates, kTagPorts}, baseTables}));
+  // An editor opens on selected records of an open file.
+  actions_[ActionId::mniUpdate]->setEnabled(document_->isOpen() && list->selectionModel() &&
+                                             list->selectionModel()->hasSelection());
   for (ActionId id : {ActionId::mniCityCalc, ActionId::mniCalcCityMove, ActionId::mniCode})
     actions_[id]->setVisible(InTags(tag, {baseTables}));
   actions_[ActionId::mniShowGen]->setVisible(tag == kTagGenerals);
@@ -787,7 +809,7 @@ void TfrmMain::pmMainPopup() {
 void TfrmMain::mniUpdateClick() {
   ListView* list = popupActions_->popupList();
   if (!list) return;
-  if (list->tag() == kTagGenerals && app_.model->SecStream.empty()) return;
+  if (list->tag() == kTagGenerals && document_->model().SecStream.empty()) return;
   EditListRecords(*list);
 }
 
@@ -804,7 +826,7 @@ void TfrmMain::EditListRecords(ListView& list) {
     if (ExeMode::IsExeList(list.tag())) {
       (void)exeMode_->Edit(list);
     } else {
-      (void)OpenListEditor(list, this, app_, prompt_);
+      (void)OpenListEditor(list, this, document_->model(), app_, prompt_);
     }
   });
 }
@@ -812,7 +834,7 @@ void TfrmMain::EditListRecords(ListView& list) {
 // Only a change made in the dialog is a change: closing it with Esc leaves
 // the file unmodified.
 void TfrmMain::mniSecYearClick() {
-  document_->Change(QStringLiteral("剧本年份"), [&] { (void)OpenGlobalEditor(this, app_); });
+  document_->Change(QStringLiteral("剧本年份"), [&] { (void)OpenGlobalEditor(this, document_->model()); });
 }
 
 // The general list names aptitudes by these names: it shows the new ones at once.
@@ -869,7 +891,7 @@ void TfrmMain::mniScenarioClick() {
   }
   genRepPanel_->RefillCities();
   // Every list of a data file shows base names; the global scenario's own lists do not.
-  if (app_.model->SecMode != kModeGlobalScenario) GetLst();
+  if (document_->mode() != kModeGlobalScenario) GetLst();
   app_.loadInfo.ini.ScenarioFile = PathText(path);
   StoreSettings();
 }
@@ -892,11 +914,11 @@ void TfrmMain::mniSetItemGenClick() {
   app_.loadInfo.ini.SecFile = PathText(path);
   StoreSettings();
   // The executable's reward and marker lists name generals and items by this file.
-  if (app_.model->SecMode == kModeExecutable) RefreshLists();
+  if (document_->mode() == kModeExecutable) RefreshLists();
 }
 
 void TfrmMain::mniMORVClick() {
-  const QString start = app_.model->CurFileName.empty() ? QString() : FromPath(app_.model->CurFileName.parent_path());
+  const QString start = document_->model().CurFileName.empty() ? QString() : FromPath(document_->model().CurFileName.parent_path());
   const auto file = prompt_.OpenFile(QStringLiteral("选择Tev07 MORV 配置文件"),
                                      QStringLiteral("Tev07 MORV 配置文件|*.morv"), start);
   if (!file) return;
@@ -933,7 +955,62 @@ QSettings WindowState() {
   return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Corvane"), QStringLiteral("window"));
 }
 
+constexpr int kRecentFiles = 10;
+const QString kRecentKey = QStringLiteral("recentFiles");
+
 }  // namespace
+
+QStringList TfrmMain::RecentFiles() const { return WindowState().value(kRecentKey).toStringList(); }
+
+// The file just opened or saved under a new name goes first; the list keeps
+// the last ten, each once.
+void TfrmMain::RememberRecent(const std::filesystem::path& file) {
+  if (file.empty()) return;
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
+  const QString entry = FromPath(ec ? file : absolute.lexically_normal());
+  QStringList files = RecentFiles();
+  files.removeAll(entry);
+  files.prepend(entry);
+  while (files.size() > kRecentFiles) files.removeLast();
+  QSettings state = WindowState();
+  state.setValue(kRecentKey, files);
+  state.sync();
+}
+
+void TfrmMain::FillRecentMenu() {
+  recentMenu_->clear();
+  const QStringList files = RecentFiles();
+  if (files.isEmpty()) {
+    recentMenu_->addAction(QStringLiteral("（无）"))->setEnabled(false);
+    return;
+  }
+  for (int i = 0; i < files.size(); ++i) {
+    const QString file = files[i];
+    // &1 … &9, then 1&0: each entry has its key.
+    const QString number = i < 9 ? QStringLiteral("&%1").arg(i + 1) : QStringLiteral("1&0");
+    QAction* a = recentMenu_->addAction(number + QLatin1Char(' ') + QDir::toNativeSeparators(file));
+    a->setObjectName(QStringLiteral("mniRecentFile%1").arg(i));
+    connect(a, &QAction::triggered, this, [this, file] { OpenRecent(file); });
+  }
+}
+
+// A file that is gone is taken off the list, with a word.
+void TfrmMain::OpenRecent(const QString& file) {
+  std::error_code ec;
+  if (!std::filesystem::exists(ToPath(file), ec)) {
+    QStringList files = RecentFiles();
+    files.removeAll(file);
+    QSettings state = WindowState();
+    state.setValue(kRecentKey, files);
+    state.sync();
+    prompt_.Message(QStringLiteral("提示"),
+                    QStringLiteral("文件不存在，已从最近打开的文件中移除：\n") + QDir::toNativeSeparators(file),
+                    Prompt::Icon::Warning);
+    return;
+  }
+  OpenWithQuestion(file);
+}
 
 void TfrmMain::StoreWindowState() {
   QSettings state = WindowState();

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 #include <exception>
 #include <filesystem>
 #include <map>
@@ -13,7 +14,8 @@
 #include <vector>
 
 #include "core/ListTable.h"
-#include "ui/AppContext.h"
+#include "core/AppContext.h"
+#include "ui/ListHost.h"
 #include "ui/MainIds.h"
 
 class QAction;
@@ -31,7 +33,7 @@ class ListPopupActions;
 class ListView;
 class Prompt;
 
-class TfrmMain final : public QMainWindow {
+class TfrmMain final : public QMainWindow, public ListHost {
   Q_OBJECT
 
  public:
@@ -43,13 +45,18 @@ class TfrmMain final : public QMainWindow {
   /// The window title without a file: "岚川纪7剧本辅助工具" and the version.
   [[nodiscard]] static QString TitleText();
 
-  /// Opens a data file as the open command does after its file dialog.
-  void OpenDataFile(const QString& path);
-  /// Opens the game executable as 打开岚川纪7Exe文件 does after its file dialog.
-  void OpenExe(const QString& path);
+  /// Opens a data file or the game executable as the open commands do after
+  /// their file dialog; a file that cannot be opened is refused with a
+  /// message and leaves the open file as it was. True when it was opened.
+  bool OpenFile(const QString& path);
+  /// The same two, kept for the callers that know which they open.
+  bool OpenDataFile(const QString& path) { return OpenFile(path); }
+  bool OpenExe(const QString& path) { return OpenFile(path); }
   /// The whole open command for a file chosen elsewhere (a dropped file):
-  /// the unsaved-changes question, then OpenDataFile.
+  /// the unsaved-changes question, then OpenFile.
   void OpenWithQuestion(const QString& path);
+  /// Where 打开岚川纪7Exe文件 starts while no executable was opened.
+  void SetExeFolder(const std::filesystem::path& folder) { exeFolder_ = folder; }
 
   void SetMode(int mode);
   void GetLst();
@@ -58,7 +65,7 @@ class TfrmMain final : public QMainWindow {
 
   /// A list or menu item by its id; never null (an id that was never
   /// registered throws std::logic_error).
-  [[nodiscard]] ListView* List(ListId id) const;
+  [[nodiscard]] ListView* List(ListId id) const override;
   [[nodiscard]] QAction* Action(ActionId id) const;
   /// The list on the sheet in front; nullptr when that sheet has none.
   [[nodiscard]] ListView* CurrentList() const;
@@ -72,9 +79,7 @@ class TfrmMain final : public QMainWindow {
   void RefreshLists();
   /// Shows TABLE in the list: a refresh keeps the list's order, selection and
   /// scroll position, a first fill starts it afresh.
-  void ShowTable(ListId id, ListTable table);
-  /// Marks the data as changed (enables 保存).
-  void SetChanged(bool changed);
+  void ShowTable(ListId id, ListTable table) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -109,7 +114,7 @@ class TfrmMain final : public QMainWindow {
   void BuildStatusBar();
   void BuildPopup();
   void FormShow();
-  QWidget* AddSheet(QTabWidget* owner, SheetId id, const char* caption, ListId list, int tag);
+  QWidget* AddSheet(QTabWidget* owner, SheetId id, ListId list, int tag);
   void SetSheetVisible(SheetId id, bool visible);
   [[nodiscard]] bool SheetVisible(SheetId id) const;
   void ApplyModeCommands(int mode);
@@ -119,9 +124,18 @@ class TfrmMain final : public QMainWindow {
   /// Opens the editor of a list's selected records (double click, 多项修改).
   void EditListRecords(ListView& list);
   [[nodiscard]] bool MayReplaceData();
-  /// Saves modes 0 to 3; false when an error stopped the save.
+  /// Saves the open file; false when it was not saved (the message shown).
   bool SaveDataFile();
-  QAction* Item(QMenu* menu, ActionId id, const char* caption);
+  static void MoveAside(QWidget& w, const QRect& keepVisible);
+  /// After the document opened a file: sheets, lists, commands and caption.
+  void DocumentOpened();
+  /// 文件 → 最近打开的文件: the last ten files opened or saved, per user.
+  [[nodiscard]] QStringList RecentFiles() const;
+  void RememberRecent(const std::filesystem::path& file);
+  void FillRecentMenu();
+  void OpenRecent(const QString& file);
+  /// The menu item of `id`, with its caption, registered under the id.
+  QAction* Item(QMenu* menu, ActionId id);
   void ShowInfo(const char* text);
   void ShowError(const std::exception& e);
   /// Writes the three reference files to the settings; an error is shown.
@@ -141,10 +155,12 @@ class TfrmMain final : public QMainWindow {
   IdTable<ActionId, QAction> actions_;
   std::vector<QLabel*> panels_;
   QMenu* pmMain_ = nullptr;
+  QMenu* recentMenu_ = nullptr;
   ListPopupActions* popupActions_ = nullptr;
   QPointer<QWidget> frmChkSec_;
   QPointer<QWidget> frmEditGenSet_;
   std::unique_ptr<ExeMode> exeMode_;
+  std::filesystem::path exeFolder_;
 };
 
 }  // namespace corvane

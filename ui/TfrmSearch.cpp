@@ -12,7 +12,8 @@
 
 #include "ui/ListView.h"
 #include "ui/Prompt.h"
-#include "ui/SearchRule.h"
+#include "core/SearchRule.h"
+#include "ui/DialogButtons.h"
 
 namespace corvane {
 
@@ -24,13 +25,6 @@ QCheckBox* MakeCheckBox(const char* name, const QString& caption, QWidget* paren
   return box;
 }
 
-QPushButton* MakeButton(const char* name, const QString& caption, QWidget* parent) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  // Enter is the dialog's, not the focused button's: it always means 确定.
-  button->setAutoDefault(false);
-  return button;
-}
 
 }  // namespace
 
@@ -43,8 +37,9 @@ TfrmSearch::TfrmSearch(TSearchRule& rule, const QStringList& columns, QWidget* p
       chkCapslook_(MakeCheckBox("chkCapslook", QStringLiteral("匹配大小写"), this)),
       chkSelFind_(MakeCheckBox("chkSelFind", QStringLiteral("在选定项中查找"), this)),
       chkSelAllFind_(MakeCheckBox("chkSelAllFind", QStringLiteral("查找所有满足条件的项目"), this)),
-      btnOK_(MakeButton("btnOK", QStringLiteral("确定"), this)),
-      btnCancel_(MakeButton("btnCancel", QStringLiteral("取消"), this)) {
+      buttons_(MakeDialogButtons(this, QStringLiteral("确定"), QStringLiteral("取消"))),
+      btnOK_(buttons_.accept),
+      btnCancel_(buttons_.reject) {
   setObjectName(QStringLiteral("frmSearch"));
   setWindowTitle(QStringLiteral("查找"));
   cbbType_->setObjectName(QStringLiteral("cbbType"));
@@ -68,17 +63,16 @@ TfrmSearch::TfrmSearch(TSearchRule& rule, const QStringList& columns, QWidget* p
   options->addWidget(chkSelFind_, 1, 0);
   options->addWidget(chkSelAllFind_, 1, 1);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnOK_);
-  buttons->addWidget(btnCancel_);
+
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(fields);
   layout->addLayout(options);
-  layout->addLayout(buttons);
+  layout->addWidget(buttons_.box);
   setMinimumWidth(360);
 
+  // Enter is the dialog's, not the focused button's: it always means 确定.
+  for (QPushButton* b : {btnOK_, btnCancel_}) b->setAutoDefault(false);
   connect(btnOK_, &QPushButton::clicked, this, &TfrmSearch::btnOKClick);
   connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
   FormShow(columns);

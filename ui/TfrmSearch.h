@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include "ui/DialogButtons.h"
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -42,6 +44,7 @@ class TfrmSearch final : public QDialog {
   QCheckBox* chkCapslook_;
   QCheckBox* chkSelFind_;
   QCheckBox* chkSelAllFind_;
+  DialogButtons buttons_;
   QPushButton* btnOK_;
   QPushButton* btnCancel_;
 };

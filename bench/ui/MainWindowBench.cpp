@@ -33,6 +33,7 @@ struct Fixture {
   std::unique_ptr<TfrmMain> window;
 
   Fixture() {
+    std::filesystem::remove_all(dir);  // the demo files never replace an earlier run's
     demo::WriteDemoFiles(dir);
     LoadAppSettings(app, dir / "Corvane.ini");
     window = std::make_unique<TfrmMain>(app, prompt);

@@ -7,9 +7,12 @@
 #include "exchange/GenExport.h"
 #include "exchange/Workbook.h"
 #include "exchange/forms/TfrmExcelToImp.h"
-#include "ui/AppContext.h"
+#include "core/AppContext.h"
+#include "core/DataModel.h"
 #include "ui/Prompt.h"
 #include "ui/DataDocument.h"
+#include "ui/LongWork.h"
+#include "ui/QtConvert.h"
 
 namespace corvane {
 
@@ -22,9 +25,8 @@ bool HasGenerals(const DataModel& m) {
 
 }  // namespace
 
-void mniExcClick(DataDocument& doc, Prompt& prompt, QWidget*) {
-  AppContext& app = doc.app();
-  if (!HasGenerals(*app.model)) return;
+void mniExcClick(DataDocument& doc, AppContext& app, Prompt& prompt, QWidget* parent) {
+  if (!HasGenerals(doc.model())) return;
   const auto chosen = prompt.SaveFile(QStringLiteral("导出到Excel表格"),
                                       QStringLiteral("Excel文件(*.xls)|*.xls|Excel工作簿(*.xlsx)|*.xlsx"), {});
   if (!chosen) return;
@@ -36,7 +38,11 @@ void mniExcClick(DataDocument& doc, Prompt& prompt, QWidget*) {
   const QString suffix = QFileInfo(file).suffix().toLower();
   if (suffix != QStringLiteral("xls") && suffix != QStringLiteral("xlsx")) file += QStringLiteral(".xls");
   try {
-    SaveWorkbook(ExportGenerals(*app.model, app.names), std::filesystem::path(file.toStdU16String()));
+    const Worksheet sheet = ExportGenerals(doc.model(), app.names);
+    RunLongWork(parent, QStringLiteral("正在导出到表格…"), [&](WorkProgress&) {
+      SaveWorkbook(sheet, ToPath(file));
+      return true;
+    });
   } catch (const std::exception& e) {
     prompt.Message(QStringLiteral("错误"), QString::fromStdString(e.what()), Prompt::Icon::Error);
     return;
@@ -44,12 +50,13 @@ void mniExcClick(DataDocument& doc, Prompt& prompt, QWidget*) {
   prompt.Message(QStringLiteral("提示"), QStringLiteral("剧本数据导出到表格完成！"), Prompt::Icon::Information);
 }
 
-void mniExcelImpClick(DataDocument& doc, Prompt& prompt, QWidget* parent) {
-  AppContext& app = doc.app();
-  if (!HasGenerals(*app.model)) return;
-  TfrmExcelToImp dialog(app, prompt, parent);
+void mniExcelImpClick(DataDocument& doc, AppContext& app, Prompt& prompt, QWidget* parent) {
+  if (!HasGenerals(doc.model())) return;
   // One step; the general list follows it through the document.
-  doc.Change(QStringLiteral("导入Excel数据"), [&] { (void)dialog.exec(); });
+  doc.Change(QStringLiteral("导入Excel数据"), [&] {
+    TfrmExcelToImp dialog(doc.model(), app, prompt, parent);
+    (void)dialog.exec();
+  });
 }
 
 }  // namespace corvane

@@ -8,12 +8,13 @@ namespace corvane {
 
 class Prompt;
 class DataDocument;
+struct AppContext;
 
 /// 导出到Excel表格 (modes 0, 1 and 3, with generals listed): asks for a file
 /// (.xls first, .xlsx second) and writes the open file's generals into it.
-void mniExcClick(DataDocument& doc, Prompt& prompt, QWidget* parent);
+void mniExcClick(DataDocument& doc, AppContext& app, Prompt& prompt, QWidget* parent);
 
 /// 导入Excel数据: the modal import dialog, one step of the document.
-void mniExcelImpClick(DataDocument& doc, Prompt& prompt, QWidget* parent);
+void mniExcelImpClick(DataDocument& doc, AppContext& app, Prompt& prompt, QWidget* parent);
 
 }  // namespace corvane

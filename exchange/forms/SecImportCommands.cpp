@@ -3,34 +3,37 @@
 #include "exchange/forms/TfrmSaveToSec.h"
 #include "exchange/forms/TfrmScenarioImport.h"
 #include "exchange/forms/TfrmSecImport.h"
-#include "ui/AppContext.h"
+#include "core/AppContext.h"
+#include "core/DataModel.h"
 #include "ui/DataDocument.h"
 
 namespace corvane {
 
 // An import into the open file is one step; the lists follow it through the document.
-void mniSecImportClick(DataDocument& doc, Prompt& prompt, QWidget* parent) {
-  AppContext& app = doc.app();
-  switch (app.model->SecMode) {
+void mniSecImportClick(DataDocument& doc, AppContext& app, Prompt& prompt, QWidget* parent) {
+  switch (doc.mode()) {
     case kModeScenario:
     case kModeSave: {
-      TfrmSecImport dialog(app, prompt, parent);
-      doc.Change(QStringLiteral("导入剧本数据"), [&] { dialog.exec(); });
+      doc.Change(QStringLiteral("导入剧本数据"), [&] {
+        TfrmSecImport dialog(doc.model(), app, prompt, parent);
+        dialog.exec();
+      });
       break;
     }
     case kModeGlobalScenario: {
-      TfrmScenarioImport dialog(app, prompt, parent);
-      doc.Change(QStringLiteral("导入剧本数据"), [&] { dialog.exec(); });
+      doc.Change(QStringLiteral("导入剧本数据"), [&] {
+        TfrmScenarioImport dialog(doc.model(), app, prompt, parent);
+        dialog.exec();
+      });
       break;
     }
     default: return;
   }
 }
 
-void mniSaveToSecClick(DataDocument& doc, Prompt& prompt, QWidget* parent) {
-  AppContext& app = doc.app();
-  if (app.model->SecMode != kModeSave) return;
-  TfrmSaveToSec dialog(app, prompt, parent);
+void mniSaveToSecClick(DataDocument& doc, AppContext& app, Prompt& prompt, QWidget* parent) {
+  if (doc.mode() != kModeSave) return;
+  TfrmSaveToSec dialog(doc.model(), app, prompt, parent);
   dialog.exec();
 }
 

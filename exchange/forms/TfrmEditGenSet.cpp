@@ -11,16 +11,16 @@
 #include <filesystem>
 
 #include "core/FileIo.h"
-#include "ui/AppContext.h"
+#include "core/AppContext.h"
+#include "core/DataModel.h"
 #include "ui/ListView.h"
 #include "ui/Prompt.h"
+#include "ui/QtConvert.h"
 
 namespace corvane {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::filesystem::path P(const QString& s) { return std::filesystem::path(s.toStdU16String()); }
 
 const QString kFilter = QStringLiteral("岚川纪7登陆武将配置|*.Lq7GenSet");
 const QString kAsk = QStringLiteral("是否要保存到游戏内存中？");
@@ -167,7 +167,7 @@ void TfrmEditGenSet::btnReadSetClick() {
 }
 
 void TfrmEditGenSet::ReadSetFile(const QString& file) {
-  const std::filesystem::path path = P(file);
+  const std::filesystem::path path = ToPath(file);
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return;
   try {
@@ -189,7 +189,7 @@ void TfrmEditGenSet::btnSaveSetClick() {
   if (!file || file->isEmpty()) return;
   if (!file->endsWith(QStringLiteral(".Lq7GenSet"), Qt::CaseInsensitive)) *file += QStringLiteral(".Lq7GenSet");
   try {
-    WriteGenSetFile(P(*file), *data_, edtSecName_->text().toStdString(), app_.names.cp.system);
+    WriteGenSetFile(ToPath(*file), *data_, edtSecName_->text().toStdString(), app_.names.cp.system);
   } catch (const std::exception& e) {
     ShowError(e);
   }

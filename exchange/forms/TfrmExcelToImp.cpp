@@ -15,16 +15,19 @@
 
 #include "core/FileIo.h"
 #include "exchange/Workbook.h"
-#include "ui/AppContext.h"
+#include "core/AppContext.h"
+#include "core/DataModel.h"
 #include "ui/ListModel.h"
 #include "ui/ListView.h"
 #include "ui/Prompt.h"
+#include "ui/LongWork.h"
+#include "ui/QtConvert.h"
+#include "ui/DialogButtons.h"
 
 namespace corvane {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // The hourglass while a workbook is read or rows are imported.
 struct WaitCursor {
@@ -66,8 +69,9 @@ int IndexOf(const ListRow& row) { return std::stoi(row.sparse.back().second); }
 
 }  // namespace
 
-TfrmExcelToImp::TfrmExcelToImp(AppContext& app, Prompt& prompt, QWidget* parent)
-    : QDialog(parent), app_(app), prompt_(prompt) {
+TfrmExcelToImp::TfrmExcelToImp(DataModel& model, AppContext& app, Prompt& prompt, QWidget* parent)
+    : QDialog(parent), model_(model),
+      app_(app), prompt_(prompt) {
   setObjectName(QStringLiteral("TfrmExcelToImp"));
   setWindowTitle(QStringLiteral("导入Excel表格数据"));
   resize(1000, 640);
@@ -130,8 +134,9 @@ TfrmExcelToImp::TfrmExcelToImp(AppContext& app, Prompt& prompt, QWidget* parent)
                                          "注：新武将编号采用0-149（对应850-999）"),
                           this);
   help->setObjectName(QStringLiteral("lblHelp"));
-  auto* btnOK = Button("btnOK", "导入", nullptr, this);
-  auto* btnCancel = Button("btnCancel", "关闭", nullptr, this);
+  const DialogButtons row = MakeDialogButtons(this, QStringLiteral("导入"), QStringLiteral("关闭"));
+  QPushButton* btnOK = row.accept;
+  QPushButton* btnCancel = row.reject;
 
   auto* left = new QVBoxLayout;
   left->addLayout(fileRow);
@@ -143,8 +148,7 @@ TfrmExcelToImp::TfrmExcelToImp(AppContext& app, Prompt& prompt, QWidget* parent)
   right->addWidget(help);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  buttons->addWidget(btnOK);
-  buttons->addWidget(btnCancel);
+  buttons->addWidget(row.box);
   right->addLayout(buttons);
   auto* main = new QHBoxLayout(this);
   main->addLayout(left, 3);
@@ -177,7 +181,9 @@ void TfrmExcelToImp::LoadFile(const QString& file) {
   lvGen_->setTable(ListTable{{{kTargetCaption, kColNumber}}, {}});
   std::optional<ImportList> list;
   try {
-    list = SheetToImportList(ReadWorkbook(std::filesystem::path(file.toStdU16String())));
+    // A sheet of tens of thousands of rows takes a while: the window keeps painting.
+    list = RunLongWork(this, QStringLiteral("正在读取表格…"),
+                       [&](WorkProgress&) { return SheetToImportList(ReadWorkbook(ToPath(file))); });
   } catch (const std::exception& e) {
     ShowError(e);
     return;
@@ -279,7 +285,7 @@ void TfrmExcelToImp::btnOKClick() {
   ImportResult result;
   try {
     WaitCursor wait;
-    result = ImportGenerals(list_, CheckedOptions(), *app_.model, app_.names, ShownOrder());
+    result = ImportGenerals(list_, CheckedOptions(), model_, app_.names, ShownOrder());
   } catch (const std::exception& e) {
     ShowError(e);
     return;

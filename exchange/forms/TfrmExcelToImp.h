@@ -18,12 +18,13 @@ namespace corvane {
 class ListView;
 class Prompt;
 struct AppContext;
+struct DataModel;
 
 class TfrmExcelToImp final : public QDialog {
   Q_OBJECT
 
  public:
-  TfrmExcelToImp(AppContext& app, Prompt& prompt, QWidget* parent = nullptr);
+  TfrmExcelToImp(DataModel& model, AppContext& app, Prompt& prompt, QWidget* parent = nullptr);
 
   /// Whether an import took place while the dialog was open.
   [[nodiscard]] bool Imported() const { return imported_; }
@@ -53,6 +54,7 @@ class TfrmExcelToImp final : public QDialog {
   [[nodiscard]] ImportOptions CheckedOptions() const;
   void ShowError(const std::exception& e);
 
+  DataModel& model_;
   AppContext& app_;
   Prompt& prompt_;
   ImportList list_;

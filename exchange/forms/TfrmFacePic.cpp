@@ -14,16 +14,17 @@
 #include "core/Errors.h"
 #include "exchange/FacePic.h"
 #include "exchange/forms/TfrmFacePicEdit.h"
-#include "ui/AppContext.h"
+#include "core/AppContext.h"
+#include "core/DataModel.h"
+#include "ui/DataDocument.h"
 #include "ui/ListView.h"
 #include "ui/Prompt.h"
+#include "ui/QtConvert.h"
 
 namespace corvane {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::filesystem::path P(const QString& s) { return std::filesystem::path(s.toStdU16String()); }
 
 QPushButton* Button(const char* name, const char* caption, QWidget* parent) {
   auto* b = new QPushButton(QString::fromUtf8(caption), parent);
@@ -33,8 +34,8 @@ QPushButton* Button(const char* name, const char* caption, QWidget* parent) {
 
 }  // namespace
 
-TfrmFacePic::TfrmFacePic(AppContext& app, Prompt& prompt, QWidget* parent)
-    : QDialog(parent), app_(app), prompt_(prompt) {
+TfrmFacePic::TfrmFacePic(FaceFile& face, const DataModel& model, AppContext& app, Prompt& prompt, QWidget* parent)
+    : QDialog(parent), face_(face), model_(model), app_(app), prompt_(prompt) {
   setObjectName(QStringLiteral("frmFacePic"));
   setWindowTitle(QStringLiteral("暴击图设置"));
   resize(1000, 620);
@@ -129,9 +130,9 @@ void TfrmFacePic::btnReadClick() {
 }
 
 void TfrmFacePic::ReadFaceFile(const QString& file) {
-  FaceFile& face = app_.face;
+  FaceFile& face = face_;
   try {
-    if (!corvane::ReadFaceFile(P(file), face)) {
+    if (!corvane::ReadFaceFile(ToPath(file), face)) {
       prompt_.Message(QStringLiteral("提示"), QStringLiteral("文件格式错误，读取头像文件失败！"),
                       Prompt::Icon::Information);
       btnSave_->setEnabled(false);
@@ -145,8 +146,8 @@ void TfrmFacePic::ReadFaceFile(const QString& file) {
     prompt_.Message(QStringLiteral("错误"), Q(e.what()), Prompt::Icon::Error);
     return;
   }
-  lvGen_->setTable(FacePicToLst(face, *app_.model, app_.names));
-  if (app_.model->SecMode == kModeScenario || app_.model->SecMode == kModeSave) RefreshFac();
+  lvGen_->setTable(FacePicToLst(face, model_, app_.names));
+  if (model_.SecMode == kModeScenario || model_.SecMode == kModeSave) RefreshFac();
   btnSave_->setEnabled(true);
   pages_->setCurrentIndex(0);
 }
@@ -157,11 +158,23 @@ void TfrmFacePic::RefreshFac() {
 }
 
 void TfrmFacePic::btnSaveClick() {
-  FaceFile& face = app_.face;
+  FaceFile& face = face_;
   std::error_code ec;
   if (lvGen_->rowCount() == 0 || face.path.empty() || !std::filesystem::exists(face.path, ec)) return;
   try {
-    (void)WriteFaceHeader(face);
+    try {
+      (void)WriteFaceHeader(face);
+    } catch (const FileChangedError& e) {
+      // Another program wrote the face file since it was read here: its
+      // change is overwritten only when the user says so.
+      if (!prompt_.AskOkCancel(QStringLiteral("提示"),
+                               Q(e.what()) + QStringLiteral("\n是否用当前编辑的数据覆盖它？（取消：不保存）"),
+                               Prompt::Icon::Question))
+        return;
+      PatchOptions options;
+      options.overwriteChanges = true;
+      (void)WriteFaceHeader(face, options);
+    }
     prompt_.Message(QStringLiteral("提示"), QStringLiteral("保存修改完成！"), Prompt::Icon::Information);
   } catch (const std::exception& e) {
     prompt_.Message(QStringLiteral("错误"), Q(e.what()), Prompt::Icon::Error);
@@ -179,12 +192,12 @@ void TfrmFacePic::EditSelected() {
                          static_cast<int>(sel.rows.size()), this);
   if (dialog.exec() != QDialog::Accepted || !dialog.Value()) return;
   const std::vector<int> faces = sel.recordIndices();
-  SetBJFace(app_.face, faces, *dialog.Value());
+  SetBJFace(face_, faces, *dialog.Value());
   for (std::size_t i = 0; i < sel.rows.size(); ++i) {
     const int f = faces[i];
-    if (f < 0 || static_cast<std::size_t>(f) >= app_.face.faces.size()) continue;
+    if (f < 0 || static_cast<std::size_t>(f) >= face_.faces.size()) continue;
     ListRow row = lvGen_->table().rows[static_cast<std::size_t>(sel.rows[i])];
-    row.subItems[0] = std::to_string(app_.face.faces[static_cast<std::size_t>(f)].BJFace);
+    row.subItems[0] = std::to_string(face_.faces[static_cast<std::size_t>(f)].BJFace);
     lvGen_->setRow(sel.rows[i], std::move(row));
   }
 }
@@ -197,7 +210,7 @@ void TfrmFacePic::btnOpenFaceIniClick() {
 }
 
 void TfrmFacePic::btnSaveFaceiniClick() {
-  const std::filesystem::path ini = P(btnOpenFaceIni_->text());
+  const std::filesystem::path ini = ToPath(btnOpenFaceIni_->text());
   std::error_code ec;
   if (lvFac_->rowCount() == 0 || btnOpenFaceIni_->text().isEmpty() || !std::filesystem::is_regular_file(ini, ec))
     return;
@@ -217,8 +230,8 @@ void TfrmFacePic::btnRefFaceClick() {
   RefreshFac();
 }
 
-void mniFaceClick(QWidget* parent, AppContext& app, Prompt& prompt) {
-  TfrmFacePic dialog(app, prompt, parent);
+void mniFaceClick(QWidget* parent, DataDocument& doc, AppContext& app, Prompt& prompt) {
+  TfrmFacePic dialog(doc.face(), doc.model(), app, prompt, parent);
   dialog.exec();
 }
 

@@ -20,12 +20,17 @@ class ListPopupActions;
 class ListView;
 class Prompt;
 struct AppContext;
+struct DataModel;
+struct FaceFile;
+class DataDocument;
 
 class TfrmFacePic final : public QDialog {
   Q_OBJECT
 
  public:
-  TfrmFacePic(AppContext& app, Prompt& prompt, QWidget* parent = nullptr);
+  /// Edits `face` (the face file last read, kept between openings) joined
+  /// with the generals of `model`.
+  TfrmFacePic(FaceFile& face, const DataModel& model, AppContext& app, Prompt& prompt, QWidget* parent = nullptr);
 
   /// Reads `file` as 读取头像 does after its file dialog.
   void ReadFaceFile(const QString& file);
@@ -41,6 +46,8 @@ class TfrmFacePic final : public QDialog {
  private:
   void RefreshFac();
 
+  FaceFile& face_;
+  const DataModel& model_;
   AppContext& app_;
   Prompt& prompt_;
   QPushButton* btnSave_ = nullptr;
@@ -54,6 +61,6 @@ class TfrmFacePic final : public QDialog {
 };
 
 /// 设置暴击图: the modal dialog.
-void mniFaceClick(QWidget* parent, AppContext& app, Prompt& prompt);
+void mniFaceClick(QWidget* parent, DataDocument& doc, AppContext& app, Prompt& prompt);
 
 }  // namespace corvane

@@ -10,8 +10,11 @@
 #include <QVBoxLayout>
 
 #include "exchange/SaveToSec.h"
-#include "ui/AppContext.h"
+#include "core/AppContext.h"
+#include "core/DataModel.h"
 #include "ui/Prompt.h"
+#include "ui/QtConvert.h"
+#include "ui/DialogButtons.h"
 
 namespace corvane {
 
@@ -23,13 +26,14 @@ struct WaitCursor {
 };
 
 std::filesystem::path PathOf(const QLineEdit* e) {
-  return std::filesystem::path(e->text().trimmed().toStdU16String());
+  return ToPath(e->text().trimmed());
 }
 
 }  // namespace
 
-TfrmSaveToSec::TfrmSaveToSec(AppContext& app, Prompt& prompt, QWidget* parent)
-    : QDialog(parent), app_(app), prompt_(prompt) {
+TfrmSaveToSec::TfrmSaveToSec(DataModel& model, AppContext& app, Prompt& prompt, QWidget* parent)
+    : QDialog(parent), model_(model),
+      app_(app), prompt_(prompt) {
   setObjectName(QStringLiteral("TfrmSaveToSec"));
   setWindowTitle(QStringLiteral("存档数据导出到剧本中"));
   resize(560, 0);
@@ -67,17 +71,15 @@ TfrmSaveToSec::TfrmSaveToSec(AppContext& app, Prompt& prompt, QWidget* parent)
 
   chkALL_ = Check("chkALL", "全选", this);
   connect(chkALL_, &QCheckBox::clicked, this, &TfrmSaveToSec::chkALLClick);
-  auto* ok = new QPushButton(QStringLiteral("导出"), this);
-  ok->setObjectName(QStringLiteral("btnOK"));
-  auto* cancel = new QPushButton(QStringLiteral("关闭"), this);
-  cancel->setObjectName(QStringLiteral("btnCancel"));
+  const DialogButtons row = MakeDialogButtons(this, QStringLiteral("导出"), QStringLiteral("关闭"));
+  QPushButton* ok = row.accept;
+  QPushButton* cancel = row.reject;
   connect(ok, &QPushButton::clicked, this, &TfrmSaveToSec::btnOKClick);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(chkALL_);
   buttons->addStretch(1);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  buttons->addWidget(row.box);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(secRow);
@@ -145,7 +147,7 @@ void TfrmSaveToSec::btnOKClick() {
   SaveToSecResult r;
   try {
     WaitCursor wait;
-    r = ExportSaveToSec(*app_.model, o);
+    r = ExportSaveToSec(model_, o);
   } catch (const std::exception& e) {
     prompt_.Message(QStringLiteral("错误"), QString::fromStdString(e.what()), Prompt::Icon::Error);
     return;

@@ -14,12 +14,13 @@ namespace corvane {
 
 class Prompt;
 struct AppContext;
+struct DataModel;
 
 class TfrmSaveToSec final : public QDialog {
   Q_OBJECT
 
  public:
-  TfrmSaveToSec(AppContext& app, Prompt& prompt, QWidget* parent = nullptr);
+  TfrmSaveToSec(DataModel& model, AppContext& app, Prompt& prompt, QWidget* parent = nullptr);
 
   void btnSecClick();
   void btnEditClick();
@@ -30,6 +31,7 @@ class TfrmSaveToSec final : public QDialog {
   QCheckBox* Check(const char* name, const char* caption, QWidget* parent);
   QLineEdit* FileEdit(const char* name, void (TfrmSaveToSec::*click)(), QHBoxLayout* row);
 
+  DataModel& model_;
   AppContext& app_;
   Prompt& prompt_;
   QCheckBox* chkSec_ = nullptr;

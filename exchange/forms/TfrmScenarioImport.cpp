@@ -10,13 +10,17 @@
 #include <QVBoxLayout>
 
 #include "exchange/ScenarioImport.h"
-#include "ui/AppContext.h"
+#include "core/AppContext.h"
+#include "core/DataModel.h"
 #include "ui/Prompt.h"
+#include "ui/QtConvert.h"
+#include "ui/DialogButtons.h"
 
 namespace corvane {
 
-TfrmScenarioImport::TfrmScenarioImport(AppContext& app, Prompt& prompt, QWidget* parent)
-    : QDialog(parent), app_(app), prompt_(prompt) {
+TfrmScenarioImport::TfrmScenarioImport(DataModel& model, AppContext& app, Prompt& prompt, QWidget* parent)
+    : QDialog(parent), model_(model),
+      app_(app), prompt_(prompt) {
   setObjectName(QStringLiteral("TfrmScenarioImport"));
   setWindowTitle(QStringLiteral("Scenario剧本导入"));
 
@@ -46,16 +50,14 @@ TfrmScenarioImport::TfrmScenarioImport(AppContext& app, Prompt& prompt, QWidget*
   connect(chkAll_, &QCheckBox::clicked, this, &TfrmScenarioImport::chkAllClick);
   grid->addWidget(chkAll_, 3, 0);
 
-  auto* import = new QPushButton(QStringLiteral("导入"), this);
-  import->setObjectName(QStringLiteral("btnImport"));
-  auto* close = new QPushButton(QStringLiteral("关闭"), this);
-  close->setObjectName(QStringLiteral("btnClose"));
+  const DialogButtons row = MakeDialogButtons(this, QStringLiteral("导入"), QStringLiteral("关闭"), "btnImport", "btnClose");
+  QPushButton* import = row.accept;
+  QPushButton* close = row.reject;
   connect(import, &QPushButton::clicked, this, &TfrmScenarioImport::btnImportClick);
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  buttons->addWidget(import);
-  buttons->addWidget(close);
+  buttons->addWidget(row.box);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(fileRow);
@@ -79,8 +81,8 @@ void TfrmScenarioImport::btnImportClick() {
   for (std::size_t t = 0; t < ticked.size(); ++t) ticked[t] = tables_[t]->isChecked();
   TableImportResult r;
   try {
-    r = ImportScenarioTables(app_.model->Lq7_ScenarioInfo,
-                             std::filesystem::path(edtFile_->text().trimmed().toStdU16String()), ticked);
+    r = ImportScenarioTables(model_.Lq7_ScenarioInfo,
+                             ToPath(edtFile_->text().trimmed()), ticked);
   } catch (const std::exception& e) {
     prompt_.Message(QStringLiteral("错误"), QString::fromStdString(e.what()), Prompt::Icon::Error);
     return;

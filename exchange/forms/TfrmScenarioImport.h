@@ -13,12 +13,13 @@ namespace corvane {
 
 class Prompt;
 struct AppContext;
+struct DataModel;
 
 class TfrmScenarioImport final : public QDialog {
   Q_OBJECT
 
  public:
-  TfrmScenarioImport(AppContext& app, Prompt& prompt, QWidget* parent = nullptr);
+  TfrmScenarioImport(DataModel& model, AppContext& app, Prompt& prompt, QWidget* parent = nullptr);
 
   [[nodiscard]] bool Changed() const { return changed_; }
 
@@ -27,6 +28,7 @@ class TfrmScenarioImport final : public QDialog {
   void btnImportClick();
 
  private:
+  DataModel& model_;
   AppContext& app_;
   Prompt& prompt_;
   bool changed_ = false;

@@ -12,10 +12,13 @@
 #include <QVBoxLayout>
 
 #include "exchange/ScenarioImport.h"
-#include "ui/AppContext.h"
+#include "core/AppContext.h"
+#include "core/DataModel.h"
 #include "ui/ListModel.h"
 #include "ui/ListView.h"
 #include "ui/Prompt.h"
+#include "ui/QtConvert.h"
+#include "ui/DialogButtons.h"
 
 namespace corvane {
 
@@ -31,7 +34,7 @@ struct WaitCursor {
 };
 
 std::filesystem::path PathOf(const QLineEdit* e) {
-  return std::filesystem::path(e->text().trimmed().toStdU16String());
+  return ToPath(e->text().trimmed());
 }
 
 std::vector<std::string> CaptionsOf(std::span<const ImportField> list) {
@@ -53,8 +56,9 @@ std::vector<bool> Ticks(const ListView* list, std::span<const ImportField> field
 
 }  // namespace
 
-TfrmSecImport::TfrmSecImport(AppContext& app, Prompt& prompt, QWidget* parent)
-    : QDialog(parent), app_(app), prompt_(prompt) {
+TfrmSecImport::TfrmSecImport(DataModel& model, AppContext& app, Prompt& prompt, QWidget* parent)
+    : QDialog(parent), model_(model),
+      app_(app), prompt_(prompt) {
   setObjectName(QStringLiteral("TfrmSecImport"));
   setWindowTitle(QStringLiteral("导入剧本数据"));
   resize(720, 560);
@@ -62,9 +66,9 @@ TfrmSecImport::TfrmSecImport(AppContext& app, Prompt& prompt, QWidget* parent)
   auto* files = new QGridLayout;
   edtSrc_ = FileRow("源文件：", "edtSrc", &TfrmSecImport::btnSrcClick, files, 0);
   edtDest_ = FileRow("目标文件：", "edtDest", &TfrmSecImport::btnDestClick, files, 1);
-  edtDest_->setText(QString::fromStdU16String(app_.model->CurFileName.u16string()));
+  edtDest_->setText(FromPath(model_.CurFileName));
 
-  const bool scenario = app_.model->SecMode == kModeScenario;
+  const bool scenario = model_.SecMode == kModeScenario;
   grpGen_ = new QGroupBox(QStringLiteral("武将信息"), this);
   grpGen_->setObjectName(QStringLiteral("grpGen"));
   lvGenField_ = FieldGroup(grpGen_, "Gen", scenario ? 849 : 999, scenario ? 849 : 999, genFrom_, genTo_,
@@ -77,16 +81,14 @@ TfrmSecImport::TfrmSecImport(AppContext& app, Prompt& prompt, QWidget* parent)
   groups->addWidget(grpGen_, 3);
   groups->addWidget(grpItems_, 2);
 
-  auto* import = new QPushButton(QStringLiteral("导入"), this);
-  import->setObjectName(QStringLiteral("btnImport"));
-  auto* close = new QPushButton(QStringLiteral("关闭"), this);
-  close->setObjectName(QStringLiteral("btnClose"));
+  const DialogButtons row = MakeDialogButtons(this, QStringLiteral("导入"), QStringLiteral("关闭"), "btnImport", "btnClose");
+  QPushButton* import = row.accept;
+  QPushButton* close = row.reject;
   connect(import, &QPushButton::clicked, this, &TfrmSecImport::btnImportClick);
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  buttons->addWidget(import);
-  buttons->addWidget(close);
+  buttons->addWidget(row.box);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(files);
@@ -171,7 +173,7 @@ void TfrmSecImport::btnImportClick() {
   ScenarioImportResult r;
   try {
     WaitCursor wait;
-    r = RunScenarioImport(*app_.model, o);
+    r = RunScenarioImport(model_, o);
   } catch (const std::exception& e) {
     prompt_.Message(QStringLiteral("错误"), QString::fromStdString(e.what()), Prompt::Icon::Error);
     return;

@@ -18,12 +18,13 @@ namespace corvane {
 class ListView;
 class Prompt;
 struct AppContext;
+struct DataModel;
 
 class TfrmSecImport final : public QDialog {
   Q_OBJECT
 
  public:
-  TfrmSecImport(AppContext& app, Prompt& prompt, QWidget* parent = nullptr);
+  TfrmSecImport(DataModel& model, AppContext& app, Prompt& prompt, QWidget* parent = nullptr);
 
   /// Whether the open file's data was changed while the dialog was open.
   [[nodiscard]] bool Changed() const { return changed_; }
@@ -38,6 +39,7 @@ class TfrmSecImport final : public QDialog {
   ListView* FieldGroup(QGroupBox* group, const char* prefix, int limit, int upper, QSpinBox*& from, QSpinBox*& to,
                        const char* listName, const char* allName, const std::vector<std::string>& captions);
 
+  DataModel& model_;
   AppContext& app_;
   Prompt& prompt_;
   bool changed_ = false;

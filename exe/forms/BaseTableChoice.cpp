@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "ui/Prompt.h"
+#include "ui/QtConvert.h"
 
 namespace corvane {
 
@@ -29,7 +30,7 @@ void BaseTableChoice::Build(QWidget& owner, QLayout& layout, BaseDefaults& defau
   QObject::connect(btnPackage, &QPushButton::clicked, &owner, [this] {
     const auto file =
         prompt_->OpenFile(QStringLiteral("选择还原数据包"), QStringLiteral("Morv自定义包|*.morvcm"), QString());
-    if (file) ChoosePackage(std::filesystem::path(file->toStdU16String()));
+    if (file) ChoosePackage(ToPath(*file));
   });
   ShowSource();
 }

@@ -23,22 +23,20 @@
 #include "exe/forms/TfrmMenuInfo.h"
 #include "exe/forms/TfrmPowerUIInfo.h"
 #include "exe/forms/TfrmSavePath.h"
-#include "ui/AppContext.h"
+#include "core/AppContext.h"
+#include "core/DataModel.h"
 #include "ui/ListTags.h"
 #include "ui/ListView.h"
 #include "ui/Prompt.h"
 #include "ui/RecordEditorBase.h"
 #include "ui/DataDocument.h"
-#include "ui/TfrmMain.h"
+#include "ui/ListHost.h"
+#include "ui/QtConvert.h"
 
 namespace corvane {
 
 namespace {
 
-constexpr char kRefused[] = "读取失败，请确认是正确的岚川纪7PK的1.1版本文件！！！";
-constexpr char kNothingSaved[] = "保存失败：该程序文件的文本表中没有找到任何文本，修改没有写入。";
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 bool ValidContext(const EditorContext& c, std::size_t count) {
   return !c.empty() && c.CurRecIndex >= 0 && static_cast<std::size_t>(c.CurRecIndex) < count;
@@ -50,89 +48,31 @@ bool ExeMode::IsExeList(int tag) { return tag == kTagExeTexts || (tag >= kTagCit
 
 std::filesystem::path ExeMode::StoreDir() const { return app_.settingsPath.parent_path(); }
 
-ExeMode::OpenResult ExeMode::Open(const std::filesystem::path& file) {
-  std::optional<ExeData> loaded;
-  try {
-    loaded = LoadExe(file);
-  } catch (const std::exception& e) {
-    prompt_.Message(QStringLiteral("错误"), Q(e.what()), Prompt::Icon::Error);
-    return OpenResult::Failed;
-  }
-  if (!loaded) {
-    prompt_.Message(QStringLiteral("错误"), QString::fromUtf8(kRefused), Prompt::Icon::Error);
-    return OpenResult::Refused;
-  }
-  // Only now, with the file read whole, does it take the place of the one open before.
-  *app_.exe = std::move(*loaded);
-  app_.exePath = file;
-  NameSources& names = app_.names;
-  if (names.GenNameList.empty() && !app_.loadInfo.ini.SecFile.empty()) {
-    try {
-      (void)ReadLq7Names(PathFromUtf8(app_.loadInfo.ini.SecFile), names.GenNameList, names.ItemNameList, names.cp);
-    } catch (const std::exception&) {
-      // the names are padded with numbers below
-    }
-  }
-  PadRewardNames(names);
-  try {
-    // The last source of the game's default base tables (restore, package).
-    (void)StoreFirstReadTables(StoreDir(), *app_.exe);
-  } catch (const std::exception&) {
-    // Without it, restore asks for a package or the backup instead.
-  }
-  app_.model->SecMode = kModeExecutable;
-  FillLists();
-  return OpenResult::Opened;
-}
-
-bool ExeMode::Save() {
-  // The executable is written only with its text table, as the game's texts
-  // are what identify it; a save that would write nothing is a failed save,
-  // so the edits stay marked and no question drops them.
-  if (app_.exePath.empty() || app_.exe->Lq7TextArr.empty()) {
-    prompt_.Message(QStringLiteral("错误"), QString::fromUtf8(kNothingSaved), Prompt::Icon::Warning);
-    return false;
-  }
-  try {
-    const ExeWriteResult r = WriteExeData(*app_.exe, app_.exePath, kExeTextOffset);
-    QString text = QStringLiteral("修改EXE保存成功！！！");
-    if (r.backupMade) text += QStringLiteral("\n首次保存前已备份原程序：") + Q(PathText(ExeBackupPath(app_.exePath)));
-    prompt_.Message(QStringLiteral("提示"), text, Prompt::Icon::Information);
-    main_.SetChanged(false);
-    return true;
-  } catch (const std::exception& e) {
-    const char* kind = dynamic_cast<const DataFileError*>(&e) ? "DataFileError" : "Exception";
-    prompt_.Message(QStringLiteral("错误"), QString::fromUtf8(kind) + QStringLiteral(":") + Q(e.what()),
-                    Prompt::Icon::None);
-    return false;
-  }
-}
-
-void ExeMode::FillTexts() { main_.ShowTable(ListId::lvText, TextToLst(*app_.exe, app_.names.cp)); }
+void ExeMode::FillTexts() { lists_.ShowTable(ListId::lvText, TextToLst(doc_.exe(), app_.names.cp)); }
 
 void ExeMode::FillBaseLists() {
-  const ExeData& exe = *app_.exe;
+  const ExeData& exe = doc_.exe();
   const NameSources& names = app_.names;
-  main_.ShowTable(ListId::lvCityNear, CityNearToLst(exe, names));
-  main_.ShowTable(ListId::lvCityDistance, CityDistanceToLst(exe.Lq7CityDistance, names));
-  main_.ShowTable(ListId::lvCityTechDistance, CityDistanceToLst(exe.Lq7CityTechDistance, names));
-  main_.ShowTable(ListId::lvCityMove, CityMoveToLst(exe, names));
-  main_.ShowTable(ListId::lvCityAscription, CityAscriptionToLst(exe, names));
+  lists_.ShowTable(ListId::lvCityNear, CityNearToLst(exe, names));
+  lists_.ShowTable(ListId::lvCityDistance, CityDistanceToLst(exe.Lq7CityDistance, names));
+  lists_.ShowTable(ListId::lvCityTechDistance, CityDistanceToLst(exe.Lq7CityTechDistance, names));
+  lists_.ShowTable(ListId::lvCityMove, CityMoveToLst(exe, names));
+  lists_.ShowTable(ListId::lvCityAscription, CityAscriptionToLst(exe, names));
 }
 
 void ExeMode::FillLists() {
   FillTexts();
   FillBaseLists();
-  const ExeData& exe = *app_.exe;
-  main_.ShowTable(ListId::lvItemGen, ItemGenToLst(exe, app_.names));
-  main_.ShowTable(ListId::lvMenu, MenuToLst(exe));
-  main_.ShowTable(ListId::lvPowerUI, PowerUIToLst(exe, app_.names));
+  const ExeData& exe = doc_.exe();
+  lists_.ShowTable(ListId::lvItemGen, ItemGenToLst(exe, app_.names));
+  lists_.ShowTable(ListId::lvMenu, MenuToLst(exe));
+  lists_.ShowTable(ListId::lvPowerUI, PowerUIToLst(exe, app_.names));
 }
 
 bool ExeMode::Edit(ListView& list) {
-  if (!IsExeList(list.tag()) || app_.model->SecMode != kModeExecutable) return false;
+  if (!IsExeList(list.tag()) || doc_.mode() != kModeExecutable) return false;
   const EditorContext context = EditorContext::FromList(list);
-  ExeData& exe = *app_.exe;
+  ExeData& exe = doc_.exe();
   const NameSources& names = app_.names;
   // The lists show the change when the document reports it, like every other change.
   const auto run = [](QDialog&& dialog) { return dialog.exec() == QDialog::Accepted; };
@@ -144,71 +84,81 @@ bool ExeMode::Edit(ListView& list) {
         if (r != context.CurRecIndex && r >= 0 && static_cast<std::size_t>(r) < exe.Lq7TextArr.size())
           indexes.push_back(r);
       TfrmInfoEdit dialog(exe, names.cp, indexes, Q(std::to_string(context.CurRecIndex)), prompt_, app_.searchRule,
-                          &main_);
+                          parent_);
       return dialog.exec() == QDialog::Accepted;
     }
     case kTagCityNear:
       if (!ValidContext(context, kExeBaseCount)) return false;
-      return run(TfrmCityNear(exe.Lq7CityNear, names, context, &main_));
+      return run(TfrmCityNear(exe.Lq7CityNear, names, context, parent_));
     case kTagCityDistance:
       if (!ValidContext(context, kExeBaseCount)) return false;
-      return run(TfrmCityDistance(exe.Lq7CityDistance, names, context, &main_));
+      return run(TfrmCityDistance(exe.Lq7CityDistance, names, context, parent_));
     case kTagCityTechDistance:
       if (!ValidContext(context, kExeBaseCount)) return false;
-      return run(TfrmCityDistance(exe.Lq7CityTechDistance, names, context, &main_));
+      return run(TfrmCityDistance(exe.Lq7CityTechDistance, names, context, parent_));
     case kTagCityMove:
       if (!ValidContext(context, kExeCityCount)) return false;
-      return run(TfrmCityMove(exe.Lq7CityMove, names, context, &main_));
+      return run(TfrmCityMove(exe.Lq7CityMove, names, context, parent_));
     case kTagCityAscription:
       if (!ValidContext(context, kExeBaseCount)) return false;
-      return run(TfrmCityAscription(exe.Lq7CityAscription, names, context, &main_));
+      return run(TfrmCityAscription(exe.Lq7CityAscription, names, context, parent_));
     case kTagItemGen:
       if (!ValidContext(context, kItemGenCount)) return false;
-      return run(TfrmItemGen(exe.Lq7ItemGen, names, context, &main_));
+      return run(TfrmItemGen(exe.Lq7ItemGen, names, context, parent_));
     case kTagMenu:
       if (!ValidContext(context, exe.Lq7MemuInfo.size())) return false;
-      return run(TfrmMenuInfo(exe.Lq7MemuInfo, context, &main_));
+      return run(TfrmMenuInfo(exe.Lq7MemuInfo, context, parent_));
     case kTagPowerUI:
       if (!ValidContext(context, kPowerUICount)) return false;
-      return run(TfrmPowerUIInfo(exe.Lq7PowerUI, names, context, &main_));
+      return run(TfrmPowerUIInfo(exe.Lq7PowerUI, names, context, parent_));
     default:
       return false;
   }
 }
 
 bool ExeMode::HasExe() const {
-  const ListView* texts = main_.List(ListId::lvText);
-  return app_.model->SecMode == kModeExecutable && (!app_.exePath.empty() || (texts && texts->rowCount() > 0));
+  const ListView* texts = lists_.List(ListId::lvText);
+  return doc_.mode() == kModeExecutable && (!doc_.exe().path.empty() || (texts && texts->rowCount() > 0));
 }
 
 bool ExeMode::HasBaseRows() const {
-  const ListView* near = main_.List(ListId::lvCityNear);
-  return app_.model->SecMode == kModeExecutable && near && near->rowCount() > 0;
+  const ListView* near = lists_.List(ListId::lvCityNear);
+  return doc_.mode() == kModeExecutable && near && near->rowCount() > 0;
 }
 
 void ExeMode::mniGameTitleClick() {
   if (!HasExe()) return;
-  TfrmGameTitle dialog(app_.exe->Lq7Title, app_.titleChoice, &main_);
-  main_.document().Change(QStringLiteral("修改游戏标题"), [&] { dialog.exec(); });
+  // Each dialog is made inside its step: what it puts right on opening is part of the change.
+  doc_.Change(QStringLiteral("修改游戏标题"), [&] {
+    TfrmGameTitle dialog(doc_.exe().Lq7Title, titleChoice_, parent_);
+    dialog.exec();
+  });
 }
 
 void ExeMode::mniSavePathClick() {
   if (!HasExe()) return;
-  TfrmSavePath dialog(*app_.exe, app_.names.cp, &main_);
-  main_.document().Change(QStringLiteral("游戏保存路径"), [&] { dialog.exec(); });
+  doc_.Change(QStringLiteral("游戏保存路径"), [&] {
+    TfrmSavePath dialog(doc_.exe(), app_.names.cp, parent_);
+    dialog.exec();
+  });
 }
 
 void ExeMode::mniExePathClick() {
   if (!HasExe()) return;
-  TfrmExePath dialog(*app_.exe, &main_);
-  main_.document().Change(QStringLiteral("EXE补丁"), [&] { dialog.exec(); });
+  // Opening the dialog restores the patch blocks it shows: part of the step.
+  doc_.Change(QStringLiteral("EXE补丁"), [&] {
+    TfrmExePath dialog(doc_.exe(), parent_);
+    dialog.exec();
+  });
 }
 
 void ExeMode::mniExeImpClick() {
   if (!HasExe()) return;
-  TfrmExeImExport dialog(*app_.exe, app_.names.cp, prompt_, app_.searchRule, &main_);
   bool imported = false;
-  main_.document().Change(QStringLiteral("Exe数据导入"), [&] { imported = dialog.exec() == QDialog::Accepted; });
+  doc_.Change(QStringLiteral("Exe数据导入"), [&] {
+    TfrmExeImExport dialog(doc_.exe(), app_.names.cp, prompt_, app_.searchRule, parent_);
+    imported = dialog.exec() == QDialog::Accepted;
+  });
   if (!imported) return;
   prompt_.Message(QStringLiteral("提示"), QStringLiteral("导入完成，要使导入有效，请保存！！！"),
                   Prompt::Icon::Information);
@@ -216,15 +166,17 @@ void ExeMode::mniExeImpClick() {
 
 void ExeMode::mniCustonCodeClick() {
   if (!HasBaseRows()) return;
-  TfrmCustomCode dialog(*app_.exe, FindBaseDefaults(app_.exePath, StoreDir(), std::nullopt), app_.names.cp, prompt_,
-                        &main_);
+  TfrmCustomCode dialog(doc_.exe(), FindBaseDefaults(doc_.exe().path, StoreDir(), std::nullopt), app_.names.cp, prompt_,
+                        parent_);
   (void)dialog.exec();
 }
 
 void ExeMode::mniBackCodeClick() {
   if (!HasBaseRows()) return;
-  TfrmCityBak dialog(*app_.exe, FindBaseDefaults(app_.exePath, StoreDir(), std::nullopt), prompt_, &main_);
-  main_.document().Change(QStringLiteral("还原据点数据"), [&] { dialog.exec(); });
+  doc_.Change(QStringLiteral("还原据点数据"), [&] {
+    TfrmCityBak dialog(doc_.exe(), FindBaseDefaults(doc_.exe().path, StoreDir(), std::nullopt), prompt_, parent_);
+    dialog.exec();
+  });
 }
 
 void ExeMode::CalcDistance(int which) {
@@ -232,8 +184,8 @@ void ExeMode::CalcDistance(int which) {
   const char* questions[] = {"是否计算据点距离（无难所）？", "是否计算据点距离（有难所）？", "是否计算据点距离？"};
   if (!prompt_.AskOkCancel(QStringLiteral("提示"), QString::fromUtf8(questions[which]), Prompt::Icon::Information))
     return;
-  ExeData& exe = *app_.exe;
-  main_.document().Change(QStringLiteral("计算据点距离"), [&] {
+  ExeData& exe = doc_.exe();
+  doc_.Change(QStringLiteral("计算据点距离"), [&] {
     if (which != 1) CalcCityDistance(exe.Lq7CityNear, exe.Lq7CityDistance, kExeBaseCount - 1, 0);
     if (which != 0) CalcCityDistance(exe.Lq7CityNear, exe.Lq7CityTechDistance, kExeBaseCount - 1, 1);
   });
@@ -241,9 +193,11 @@ void ExeMode::CalcDistance(int which) {
 }
 
 void ExeMode::mniCalcCityMoveClick() {
-  if (app_.model->SecMode != kModeExecutable) return;
-  TfrmCalcCityMove dialog(*app_.exe, prompt_, &main_);
-  main_.document().Change(QStringLiteral("计算城市移动回合"), [&] { (void)dialog.exec(); });
+  if (doc_.mode() != kModeExecutable) return;
+  doc_.Change(QStringLiteral("计算城市移动回合"), [&] {
+    TfrmCalcCityMove dialog(doc_.exe(), prompt_, parent_);
+    (void)dialog.exec();
+  });
 }
 
 namespace {
@@ -252,35 +206,35 @@ constexpr char kSheetFilter[] = "文本表（*.tsv）|*.tsv|所有文件（*.*�
 
 void ExeMode::mniTextExportClick() {
   if (!HasExe()) return;
-  const QString start = Q(PathText(app_.exePath.parent_path() / "texts.tsv"));
+  const QString start = Q(PathText(doc_.exe().path.parent_path() / "texts.tsv"));
   const std::optional<QString> file =
       prompt_.SaveFile(QStringLiteral("导出文本"), QString::fromUtf8(kSheetFilter), start);
   if (!file) return;
   try {
-    const std::string sheet = TextSheetOf(*app_.exe, app_.names.cp);
-    (void)WriteFileSafely(std::filesystem::path(file->toStdU16String()),
+    const std::string sheet = TextSheetOf(doc_.exe(), app_.names.cp);
+    (void)WriteFileSafely(ToPath(*file),
                           ByteView(reinterpret_cast<const std::uint8_t*>(sheet.data()), sheet.size()));
   } catch (const std::exception& e) {
     prompt_.Message(QStringLiteral("错误"), Q(e.what()), Prompt::Icon::Error);
     return;
   }
   prompt_.Message(QStringLiteral("提示"),
-                  QStringLiteral("已导出 %1 条文本。").arg(static_cast<qulonglong>(app_.exe->Lq7TextArr.size())),
+                  QStringLiteral("已导出 %1 条文本。").arg(static_cast<qulonglong>(doc_.exe().Lq7TextArr.size())),
                   Prompt::Icon::Information);
 }
 
 void ExeMode::mniTextImportClick() {
   if (!HasExe()) return;
   const std::optional<QString> file =
-      prompt_.OpenFile(QStringLiteral("导入文本"), QString::fromUtf8(kSheetFilter), Q(PathText(app_.exePath.parent_path())));
+      prompt_.OpenFile(QStringLiteral("导入文本"), QString::fromUtf8(kSheetFilter), Q(PathText(doc_.exe().path.parent_path())));
   if (!file) return;
   std::vector<TextSheetChange> changes;
   try {
-    const Bytes bytes = ReadFileBytes(std::filesystem::path(file->toStdU16String()), kTextSheetMaxBytes + 1);
+    const Bytes bytes = ReadFileBytes(ToPath(*file), kTextSheetMaxBytes + 1);
     if (bytes.size() > kTextSheetMaxBytes) throw TextSheetError("文件过大，不是文本表。");
     const auto rows = ParseTextSheet(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    main_.document().Change(QStringLiteral("导入文本"),
-                            [&] { changes = ApplyTextSheet(*app_.exe, rows, app_.names.cp); });
+    doc_.Change(QStringLiteral("导入文本"),
+                            [&] { changes = ApplyTextSheet(doc_.exe(), rows, app_.names.cp); });
   } catch (const std::exception& e) {
     prompt_.Message(QStringLiteral("错误"), Q(e.what()), Prompt::Icon::Warning);
     return;

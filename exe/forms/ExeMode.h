@@ -1,31 +1,27 @@
 #pragma once
-// The main window's executable mode (254): opening and saving the game
-// executable, its lists, the double clicks on them and the commands of the
-// Exe相关 menu and the lists' popup. The window only connects and calls.
+// The main window's executable mode (254): the lists of the open
+// executable, the double clicks on them and the commands of the Exe相关 menu
+// and the lists' popup. The document opens and saves the executable; the
+// window only connects and calls.
 
-#include <QString>
 #include <filesystem>
+
+class QWidget;
 
 namespace corvane {
 
+class DataDocument;
+class ListHost;
 class ListView;
 class Prompt;
-class TfrmMain;
 struct AppContext;
 
 class ExeMode {
  public:
-  ExeMode(TfrmMain& main, AppContext& app, Prompt& prompt) : main_(main), app_(app), prompt_(prompt) {}
+  /// `lists` fills and finds the window's lists; dialogs open over `parent`.
+  ExeMode(DataDocument& doc, AppContext& app, Prompt& prompt, ListHost& lists, QWidget* parent)
+      : doc_(doc), app_(app), prompt_(prompt), lists_(lists), parent_(parent) {}
 
-  enum class OpenResult { Opened, Refused, Failed };
-  /// Recognises and reads the executable into the application's tables and
-  /// fills the lists; the tables and the executable path are replaced only
-  /// when it was read whole. Refused and failed opens have shown their message
-  /// and changed nothing.
-  OpenResult Open(const std::filesystem::path& file);
-  /// The save command in mode 254; false when the write failed or there was
-  /// nothing to write (shown).
-  bool Save();
   /// Fills every list of the executable mode from the tables.
   void FillLists();
   /// The double click on a list of the executable mode; true when records
@@ -56,9 +52,12 @@ class ExeMode {
   void FillTexts();
   [[nodiscard]] std::filesystem::path StoreDir() const;
 
-  TfrmMain& main_;
+  DataDocument& doc_;
   AppContext& app_;
   Prompt& prompt_;
+  ListHost& lists_;
+  QWidget* parent_;
+  int titleChoice_ = 255;  ///< 保存为简体字 of the last title edit: 255 none yet, 0 or 1
 };
 
 }  // namespace corvane

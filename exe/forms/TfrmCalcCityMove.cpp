@@ -7,6 +7,8 @@
 
 #include "exe/BaseGraph.h"
 #include "ui/Prompt.h"
+#include "ui/QtConvert.h"
+#include "ui/DialogButtons.h"
 
 namespace corvane {
 
@@ -24,15 +26,10 @@ TfrmCalcCityMove::TfrmCalcCityMove(ExeData& exe, Prompt& prompt, QWidget* parent
   row->addWidget(btnSourF);
   row->addWidget(edtFile_, 1);
   layout->addLayout(row);
-  auto* buttons = new QHBoxLayout;
-  auto* ok = new QPushButton(QStringLiteral("生成"), this);
-  ok->setObjectName(QStringLiteral("btnOK"));
-  auto* close = new QPushButton(QStringLiteral("关闭"), this);
-  close->setObjectName(QStringLiteral("btnCancel"));
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(close);
-  layout->addLayout(buttons);
+  const DialogButtons buttons = MakeDialogButtons(this, QStringLiteral("生成"), QStringLiteral("关闭"));
+  QPushButton* ok = buttons.accept;
+  QPushButton* close = buttons.reject;
+  layout->addWidget(buttons.box);
   connect(btnSourF, &QPushButton::clicked, this, [this] {
     const auto file = prompt_.OpenFile(QStringLiteral("选择岚川纪7Scenario剧本文件"),
                                        QStringLiteral("岚川纪7Scenario文件|Scenario*.lq7"), edtFile_->text());
@@ -47,7 +44,7 @@ void TfrmCalcCityMove::SetFile(const QString& path) { edtFile_->setText(path); }
 void TfrmCalcCityMove::btnOKClick() {
   if (!prompt_.AskOkCancel(QStringLiteral("提示"), QStringLiteral("是否计算城市移动回合？"), Prompt::Icon::Question))
     return;
-  const std::filesystem::path file(edtFile_->text().toStdU16String());
+  const std::filesystem::path file = ToPath(edtFile_->text());
   std::error_code ec;
   if (edtFile_->text().isEmpty() || !std::filesystem::is_regular_file(file, ec)) {
     prompt_.Message(QStringLiteral("提示"), QStringLiteral("文件不存在，无法导入！"), Prompt::Icon::Information);

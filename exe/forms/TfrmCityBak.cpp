@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "ui/Prompt.h"
+#include "ui/DialogButtons.h"
 
 namespace corvane {
 
@@ -15,15 +16,10 @@ TfrmCityBak::TfrmCityBak(ExeData& exe, BaseDefaults defaults, Prompt& prompt, QW
   setWindowTitle(QStringLiteral("据点相关还原"));
   auto* layout = new QVBoxLayout(this);
   choice_.Build(*this, *layout, defaults_, prompt_);
-  auto* buttons = new QHBoxLayout;
-  auto* ok = new QPushButton(QStringLiteral("确定"), this);
-  ok->setObjectName(QStringLiteral("btnOK"));
-  auto* cancel = new QPushButton(QStringLiteral("关闭"), this);
-  cancel->setObjectName(QStringLiteral("btnCancel"));
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
+  const DialogButtons buttons = MakeDialogButtons(this, QStringLiteral("确定"), QStringLiteral("关闭"));
+  QPushButton* ok = buttons.accept;
+  QPushButton* cancel = buttons.reject;
+  layout->addWidget(buttons.box);
   connect(ok, &QPushButton::clicked, this, &TfrmCityBak::btnOKClick);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

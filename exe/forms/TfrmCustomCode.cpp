@@ -7,6 +7,8 @@
 
 #include "core/FileIo.h"
 #include "ui/Prompt.h"
+#include "ui/QtConvert.h"
+#include "ui/DialogButtons.h"
 
 namespace corvane {
 
@@ -17,15 +19,10 @@ TfrmCustomCode::TfrmCustomCode(const ExeData& exe, BaseDefaults defaults, const 
   setWindowTitle(QStringLiteral("自定义包生成"));
   auto* layout = new QVBoxLayout(this);
   choice_.Build(*this, *layout, defaults_, prompt_);
-  auto* buttons = new QHBoxLayout;
-  auto* ok = new QPushButton(QStringLiteral("保存"), this);
-  ok->setObjectName(QStringLiteral("btnOK"));
-  auto* cancel = new QPushButton(QStringLiteral("关闭"), this);
-  cancel->setObjectName(QStringLiteral("btnCancel"));
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
+  const DialogButtons buttons = MakeDialogButtons(this, QStringLiteral("保存"), QStringLiteral("关闭"));
+  QPushButton* ok = buttons.accept;
+  QPushButton* cancel = buttons.reject;
+  layout->addWidget(buttons.box);
   connect(ok, &QPushButton::clicked, this, &TfrmCustomCode::btnOKClick);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -37,7 +34,7 @@ void TfrmCustomCode::btnOKClick() {
   QString name = *file;
   if (!name.contains(QLatin1Char('.'))) name += QStringLiteral(".morvcm");
   try {
-    WriteFileSafely(std::filesystem::path(name.toStdU16String()),
+    WriteFileSafely(ToPath(name),
                     MakeBasePackage(exe_, defaults_, choice_.Chosen(), cp_));
   } catch (const std::exception& e) {
     prompt_.Message(QStringLiteral("错误"), QString::fromStdString(e.what()), Prompt::Icon::Error);

@@ -10,6 +10,8 @@
 #include "ui/ListModel.h"
 #include "ui/ListView.h"
 #include "ui/Prompt.h"
+#include "ui/QtConvert.h"
+#include "ui/DialogButtons.h"
 
 namespace corvane {
 
@@ -36,16 +38,11 @@ TfrmExeImExport::TfrmExeImExport(ExeData& exe, const CodePages& cp, Prompt& prom
   list_->setObjectName(QStringLiteral("lvText"));
   list_->listModel()->setCheckable(true);
   layout->addWidget(list_, 1);
-  auto* buttons = new QHBoxLayout;
-  btnOK_ = new QPushButton(QStringLiteral("确定"), this);
-  btnOK_->setObjectName(QStringLiteral("btnOK"));
+  const DialogButtons buttons = MakeDialogButtons(this, QStringLiteral("确定"), QStringLiteral("取消"));
+  btnOK_ = buttons.accept;
   btnOK_->setEnabled(false);
-  auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-  cancel->setObjectName(QStringLiteral("btnCancel"));
-  buttons->addStretch();
-  buttons->addWidget(btnOK_);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
+  QPushButton* cancel = buttons.reject;
+  layout->addWidget(buttons.box);
   connect(btnFile, &QPushButton::clicked, this, &TfrmExeImExport::btnFileButtonClick);
   connect(chkAll_, &QCheckBox::clicked, this, &TfrmExeImExport::chkAllClick);
   connect(btnOK_, &QPushButton::clicked, this, &TfrmExeImExport::btnOKClick);
@@ -63,7 +60,7 @@ void TfrmExeImExport::ChooseFile(const QString& path) {
   list_->setTable({});
   btnOK_->setEnabled(false);
   try {
-    source_ = ReadExeTexts(std::filesystem::path(path.toStdU16String()));
+    source_ = ReadExeTexts(ToPath(path));
   } catch (const std::exception& e) {
     prompt_.Message(QStringLiteral("错误"), QString::fromStdString(e.what()), Prompt::Icon::Error);
     return;

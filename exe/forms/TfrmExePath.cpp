@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "exe/ExeTexts.h"
+#include "ui/DialogButtons.h"
 
 namespace corvane {
 
@@ -26,16 +27,11 @@ TfrmExePath::TfrmExePath(ExeData& exe, QWidget* parent) : QDialog(parent), exe_(
   }
   checks_[0]->setToolTip(QStringLiteral("主要针对游戏中编辑与制作新武将时，身体重置为死亡的问题。"));
   checks_[4]->setToolTip(QStringLiteral("剧本开局时反映编辑武将设置，勾选为无效"));
-  auto* buttons = new QHBoxLayout;
-  auto* ok = new QPushButton(QStringLiteral("确定"), this);
-  ok->setObjectName(QStringLiteral("btnOK"));
+  const DialogButtons buttons = MakeDialogButtons(this, QStringLiteral("确定"), QStringLiteral("取消"));
+  QPushButton* ok = buttons.accept;
+  QPushButton* cancel = buttons.reject;
   ok->setDefault(true);
-  auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-  cancel->setObjectName(QStringLiteral("btnCancel"));
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
+  layout->addWidget(buttons.box);
   connect(ok, &QPushButton::clicked, this, &TfrmExePath::btnOKClick);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   FormShow();

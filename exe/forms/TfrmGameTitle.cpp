@@ -10,6 +10,7 @@
 #include "core/CodePage.h"
 #include "exe/ExeTexts.h"
 #include "ui/RecordEditorBase.h"
+#include "ui/DialogButtons.h"
 
 namespace corvane {
 
@@ -41,13 +42,11 @@ TfrmGameTitle::TfrmGameTitle(TLq7Title& title, int& choice, QWidget* parent)
   auto* btnDef = new QPushButton(QStringLiteral("游戏默认标题"), this);
   btnDef->setObjectName(QStringLiteral("btnDef"));
   grid->addWidget(btnDef, 2, 2);
-  auto* ok = new QPushButton(QStringLiteral("确定"), this);
-  ok->setObjectName(QStringLiteral("btnOK"));
+  const DialogButtons buttons = MakeDialogButtons(this, QStringLiteral("确定"), QStringLiteral("取消"));
+  QPushButton* ok = buttons.accept;
+  QPushButton* cancel = buttons.reject;
   ok->setDefault(true);
-  auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-  cancel->setObjectName(QStringLiteral("btnCancel"));
-  grid->addWidget(ok, 3, 4);
-  grid->addWidget(cancel, 3, 5);
+  grid->addWidget(buttons.box, 3, 4, 1, 2);
 
   connect(btnJ_, &QPushButton::clicked, this, [this] { ShowStored(false); });
   connect(btnF_, &QPushButton::clicked, this, [this] { ShowStored(true); });

@@ -11,12 +11,9 @@
 #include "ui/ListView.h"
 #include "ui/Prompt.h"
 #include "ui/RecordEditorBase.h"
+#include "ui/QtConvert.h"
 
 namespace corvane {
-
-namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-}  // namespace
 
 TfrmInfoEdit::TfrmInfoEdit(ExeData& exe, const CodePages& cp, std::vector<int> indexes, const QString& rowCaption,
                            Prompt& prompt, TSearchRule& searchRule, QWidget* parent)

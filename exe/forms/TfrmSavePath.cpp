@@ -7,6 +7,7 @@
 
 #include "exe/ExeTexts.h"
 #include "ui/RecordEditorBase.h"
+#include "ui/DialogButtons.h"
 
 namespace corvane {
 
@@ -32,14 +33,12 @@ TfrmSavePath::TfrmSavePath(ExeData& exe, const CodePages& cp, QWidget* parent) :
   grid->addWidget(note, 3, 0, 1, 3);
   auto* btnDef = new QPushButton(QStringLiteral("游戏默认路径"), this);
   btnDef->setObjectName(QStringLiteral("btnDef"));
-  auto* ok = new QPushButton(QStringLiteral("确定"), this);
-  ok->setObjectName(QStringLiteral("btnOK"));
+  const DialogButtons buttons = MakeDialogButtons(this, QStringLiteral("确定"), QStringLiteral("取消"));
+  QPushButton* ok = buttons.accept;
+  QPushButton* cancel = buttons.reject;
   ok->setDefault(true);
-  auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-  cancel->setObjectName(QStringLiteral("btnCancel"));
   grid->addWidget(btnDef, 4, 0);
-  grid->addWidget(ok, 4, 1);
-  grid->addWidget(cancel, 4, 2);
+  grid->addWidget(buttons.box, 4, 1, 1, 2);
   connect(btnDef, &QPushButton::clicked, this, [this] {
     edtPathDir_->setText(QString::fromUtf8(kDefaultSaveDir));
     edtText_->setText(QString::fromUtf8(kDefaultSavePath));

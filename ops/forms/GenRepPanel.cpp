@@ -20,17 +20,17 @@
 #include "core/FileIo.h"
 #include "ops/GeneralSwap.h"
 #include "ops/OpsError.h"
-#include "ui/AppContext.h"
+#include "core/AppContext.h"
+#include "core/DataModel.h"
 #include "ui/ListView.h"
 #include "ui/Prompt.h"
 #include "ui/DataDocument.h"
+#include "ui/QtConvert.h"
 
 namespace corvane {
 
 namespace {
 
-QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
-QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // The strongest IDs by tier, as players rank them when choosing swap targets.
 constexpr char kStrongIds1[] = "一档：343,635,347,328,370\n二档：365,367";
@@ -50,8 +50,8 @@ W* Named(W* w, const char* name) {
 
 }  // namespace
 
-GenRepPanel::GenRepPanel(QGroupBox& grpGenRep, DataDocument& doc, ListView& lvRep, Prompt& prompt)
-    : QWidget(&grpGenRep), doc_(doc), lvRep_(lvRep), app_(doc.app()), prompt_(prompt) {
+GenRepPanel::GenRepPanel(QGroupBox& grpGenRep, DataDocument& doc, AppContext& app, ListView& lvRep, Prompt& prompt)
+    : QWidget(&grpGenRep), doc_(doc), lvRep_(lvRep), app_(app), prompt_(prompt) {
   setObjectName(QStringLiteral("pnlGenRep"));
   auto* outer = new QVBoxLayout(&grpGenRep);
   outer->setContentsMargins(2, 2, 2, 2);
@@ -157,11 +157,11 @@ void GenRepPanel::BuildControls() {
   layout->addWidget(grp3);
 }
 
-int GenRepPanel::Mode() const { return app_.model->SecMode; }
+int GenRepPanel::Mode() const { return doc_.model().SecMode; }
 
 std::string GenRepPanel::NameOf(const QString& idText) const {
   const auto id = Number(idText);
-  return id ? GeneralDisplayName(*app_.model, Mode(), *id, app_.names.cp) : std::string();
+  return id ? GeneralDisplayName(doc_.model(), Mode(), *id, app_.names.cp) : std::string();
 }
 
 void GenRepPanel::AppendHistory(const std::string& line) { mmoReInfo_->appendPlainText(Q(line)); }
@@ -187,15 +187,18 @@ void GenRepPanel::btnGenRepClick() {
                                .arg(d)
                                .arg(Q(dName));
   if (!prompt_.AskOkCancel(QStringLiteral("提示"), question, Prompt::Icon::Question)) return;
-  stlMsg_.clear();
   try {
-    doc_.Change(QStringLiteral("武将对换"),
-                            [&] { (void)SwapGenerals(*app_.model, stlMsg_, s, d, app_.names.cp); });
+    // The log is part of the step: undo shows the log from before the swap.
+    doc_.Change(QStringLiteral("武将对换"), [&] {
+      std::vector<std::string> log;
+      (void)SwapGenerals(doc_.model(), log, s, d, app_.names.cp);
+      doc_.SetSwapLog(std::move(log));
+    });
   } catch (const std::exception& e) {
     return prompt_.Message(QStringLiteral("错误"), Q(std::string(e.what())), Prompt::Icon::Error);
   }
   prompt_.Message(QStringLiteral("提示"), QStringLiteral("对换完成！！！"), Prompt::Icon::Information);
-  lvRep_.setTable(GetRepMsgToLst(stlMsg_));
+  lvRep_.setTable(GetRepMsgToLst(doc_.swapLog()));
   AppendHistory(SwapHistoryLine(s, sName, d, dName));
 }
 
@@ -233,18 +236,18 @@ void GenRepPanel::mniN12Click() {
   std::vector<std::string> log;
   std::vector<std::string> history;
   try {
-    doc_.Change(QStringLiteral("批量武将对换"),
-                            [&] { history = RunSwapBatch(*app_.model, pairs, log, app_.names.cp); });
+    doc_.Change(QStringLiteral("批量武将对换"), [&] {
+      history = RunSwapBatch(doc_.model(), pairs, log, app_.names.cp);
+      if (!log.empty()) doc_.SetSwapLog(log);
+    });
   } catch (const OpsError& e) {
     // A bad row stops the whole batch before its first pair: nothing changed.
     return prompt_.Message(QStringLiteral("错误"), Q(std::string(e.what())), Prompt::Icon::Warning);
   } catch (const std::exception& e) {
     return prompt_.Message(QStringLiteral("错误"), Q(std::string(e.what())), Prompt::Icon::Error);
   }
-  stlMsg_ = std::move(log);
   for (const std::string& line : history) AppendHistory(line);
-  if (!stlMsg_.empty())
-    lvRep_.setTable(GetRepMsgToLst(stlMsg_));
+  if (!log.empty()) lvRep_.setTable(GetRepMsgToLst(doc_.swapLog()));
   prompt_.Message(QStringLiteral("提示"), QStringLiteral("对换完成！！！"), Prompt::Icon::Information);
 }
 
@@ -282,7 +285,7 @@ void GenRepPanel::btn10Click() {
   bool swapped = false;
   try {
     doc_.Change(QStringLiteral("城市武将对调"),
-                            [&] { swapped = SwapCityGenerals(*app_.model, s, d, chkCityRep_->isChecked()); });
+                            [&] { swapped = SwapCityGenerals(doc_.model(), s, d, chkCityRep_->isChecked()); });
   } catch (const std::exception& e) {
     return prompt_.Message(QStringLiteral("错误"), Q(std::string(e.what())), Prompt::Icon::Error);
   }
@@ -302,15 +305,15 @@ void GenRepPanel::RefillCities() {
 }
 
 void GenRepPanel::mniRepExportClick() {
-  if (stlMsg_.empty())
+  if (doc_.swapLog().empty())
     return prompt_.Message(QStringLiteral("提示"), QStringLiteral("没有可导出的武将对换信息！"),
                            Prompt::Icon::Information);
   const auto file =
       prompt_.SaveFile(QStringLiteral("导出武将对换信息"), QStringLiteral("文本文件（*.txt）|*.txt"), QString());
   if (!file || file->isEmpty()) return;
-  const std::string text = RepLogExportText(stlMsg_);
+  const std::string text = RepLogExportText(doc_.swapLog());
   try {
-    WriteFileSafely(std::filesystem::path(file->toStdU16String()),
+    WriteFileSafely(ToPath(*file),
                     ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
   } catch (const std::exception& e) {
     return prompt_.Message(QStringLiteral("错误"), Q(std::string(e.what())), Prompt::Icon::Error);

@@ -30,10 +30,8 @@ class GenRepPanel final : public QWidget {
  public:
   /// Fills `grpGenRep` with the panel's controls.
   /// Swaps go through `doc` as undo steps; their log goes into `lvRep`.
-  GenRepPanel(QGroupBox& grpGenRep, DataDocument& doc, ListView& lvRep, Prompt& prompt);
+  GenRepPanel(QGroupBox& grpGenRep, DataDocument& doc, AppContext& app, ListView& lvRep, Prompt& prompt);
 
-  /// The log of the last single or batch swap (StlMsg).
-  [[nodiscard]] const std::vector<std::string>& StlMsg() const { return stlMsg_; }
 
   void btnGenRepClick();
   void btnAddClick();
@@ -59,7 +57,6 @@ class GenRepPanel final : public QWidget {
   ListView& lvRep_;
   AppContext& app_;
   Prompt& prompt_;
-  std::vector<std::string> stlMsg_;
 
   QLineEdit* edtInitS_ = nullptr;
   QLineEdit* edtInitD_ = nullptr;

@@ -3,24 +3,25 @@
 #include "core/EntityLists.h"
 #include "ops/ItemPatch.h"
 #include "ops/forms/TfrmPowerMerge.h"
-#include "ui/AppContext.h"
+#include "core/AppContext.h"
+#include "core/DataModel.h"
 #include "ui/Prompt.h"
 #include "ui/DataDocument.h"
 
 namespace corvane {
 
-void mniPowerMergeClick(DataDocument& doc, Prompt& prompt, QWidget* parent) {
-  AppContext& app = doc.app();
-  const int mode = app.model->SecMode;
+void mniPowerMergeClick(DataDocument& doc, AppContext& app, Prompt& prompt, QWidget* parent) {
+  const int mode = doc.mode();
   if (mode != kModeScenario && mode != kModeSave) return;
-  TfrmPowerMerge dialog(app, prompt, parent);
   // Every merge made in the dialog is one step; the lists follow it through the document.
-  doc.Change(QStringLiteral("势力合并"), [&] { (void)dialog.exec(); });
+  doc.Change(QStringLiteral("势力合并"), [&] {
+    TfrmPowerMerge dialog(doc.model(), app, prompt, parent);
+    (void)dialog.exec();
+  });
 }
 
 void mniItemClick(DataDocument& doc, Prompt& prompt, QWidget*) {
-  AppContext& app = doc.app();
-  DataModel& m = *app.model;
+  DataModel& m = doc.model();
   if (m.SecMode != kModeScenario && m.SecMode != kModeSave) return;
   int opened = 0;
   doc.Change(QStringLiteral("预留宝物补丁"), [&] { opened = OpenReservedItems(m); });

@@ -10,10 +10,11 @@ namespace corvane {
 
 class Prompt;
 class DataDocument;
+struct AppContext;
 
 /// 势力合并 (modes 0 and 1): the modal dialog, one step of the document
 /// however many merges it made.
-void mniPowerMergeClick(DataDocument& doc, Prompt& prompt, QWidget* parent);
+void mniPowerMergeClick(DataDocument& doc, AppContext& app, Prompt& prompt, QWidget* parent);
 
 /// 预留宝物补丁 (modes 0 and 1): opens the closed reserved item slots as one
 /// step of the document and reports the count.

@@ -10,14 +10,16 @@
 #include <QVBoxLayout>
 
 #include "ops/ScenarioCheck.h"
-#include "ui/AppContext.h"
+#include "core/AppContext.h"
+#include "core/DataModel.h"
 #include "ui/ListModel.h"
-#include "ui/ListRules.h"
+#include "core/ListRules.h"
 #include "ui/ListView.h"
 
 namespace corvane {
 
-TfrmChkSec::TfrmChkSec(AppContext& app, Prompt& prompt, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
+TfrmChkSec::TfrmChkSec(DataModel& model, AppContext& app, Prompt& prompt, QWidget* parent) : QWidget(parent, Qt::Window), model_(model),
+      app_(app) {
   setObjectName(QStringLiteral("frmChkSec"));
   setWindowTitle(QStringLiteral("剧本错误检测"));
   resize(760, 480);
@@ -79,7 +81,7 @@ TfrmChkSec::TfrmChkSec(AppContext& app, Prompt& prompt, QWidget* parent) : QWidg
 }
 
 void TfrmChkSec::btnChkClick() {
-  const DataModel& m = *app_.model;
+  const DataModel& m = model_;
   if (m.SecMode != kModeScenario && m.SecMode != kModeSave) return;
   lvInfo_->setTable(CheckFindingsToLst(CheckScenario(m, app_.names.cp)));
   stat1_->setText(QStringLiteral("行数：%1").arg(lvInfo_->rowCount()));

@@ -15,12 +15,13 @@ namespace corvane {
 class ListView;
 class Prompt;
 struct AppContext;
+struct DataModel;
 
 class TfrmChkSec final : public QWidget {
   Q_OBJECT
 
  public:
-  TfrmChkSec(AppContext& app, Prompt& prompt, QWidget* parent = nullptr);
+  TfrmChkSec(DataModel& model, AppContext& app, Prompt& prompt, QWidget* parent = nullptr);
 
   void btnChkClick();
   void btnClearClick();
@@ -35,6 +36,7 @@ class TfrmChkSec final : public QWidget {
   [[nodiscard]] int GeneralAt(int row) const;
   void ChooseCurrent(bool edit);
 
+  DataModel& model_;
   AppContext& app_;
   ListView* lvInfo_ = nullptr;
   QLabel* stat1_ = nullptr;

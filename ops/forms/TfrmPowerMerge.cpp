@@ -9,19 +9,19 @@
 #include <QVBoxLayout>
 
 #include "ops/OpsError.h"
-#include "ui/AppContext.h"
+#include "core/AppContext.h"
+#include "core/DataModel.h"
 #include "ui/ListModel.h"
 #include "ui/ListView.h"
 #include "ui/Prompt.h"
+#include "ui/QtConvert.h"
+#include "ui/DialogButtons.h"
 
 namespace corvane {
 
-namespace {
-QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
-}  // namespace
-
-TfrmPowerMerge::TfrmPowerMerge(AppContext& app, Prompt& prompt, QWidget* parent)
-    : QDialog(parent), app_(app), prompt_(prompt) {
+TfrmPowerMerge::TfrmPowerMerge(DataModel& model, AppContext& app, Prompt& prompt, QWidget* parent)
+    : QDialog(parent), model_(model),
+      app_(app), prompt_(prompt) {
   setObjectName(QStringLiteral("frmPowerMerge"));
   setWindowTitle(QStringLiteral("势力合并"));
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -52,17 +52,15 @@ TfrmPowerMerge::TfrmPowerMerge(AppContext& app, Prompt& prompt, QWidget* parent)
   chkSelAll_->setObjectName(QStringLiteral("chkSelAll"));
   chkMCorps_ = new QCheckBox(QStringLiteral("合并为一个军团"), this);
   chkMCorps_->setObjectName(QStringLiteral("chkMCorps"));
-  auto* btnOK = new QPushButton(QStringLiteral("合并"), this);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
+  const DialogButtons buttons = MakeDialogButtons(this, QStringLiteral("合并"), QStringLiteral("关闭"));
+  QPushButton* btnOK = buttons.accept;
+  QPushButton* btnCancel = buttons.reject;
   btnOK->setAutoDefault(false);
-  auto* btnCancel = new QPushButton(QStringLiteral("关闭"), this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
   btnCancel->setAutoDefault(false);
   bottom->addWidget(chkSelAll_);
   bottom->addWidget(chkMCorps_);
   bottom->addStretch(1);
-  bottom->addWidget(btnOK);
-  bottom->addWidget(btnCancel);
+  bottom->addWidget(buttons.box);
   layout->addLayout(bottom);
 
   connect(chkSelAll_, &QCheckBox::clicked, this, &TfrmPowerMerge::chkSelAllClick);
@@ -79,7 +77,7 @@ void TfrmPowerMerge::FormShow() {
 // The forces with their counts as the data now stands: after a merge the
 // merged forces are gone and the target's counts have grown.
 void TfrmPowerMerge::ShowForces() {
-  const DataModel& m = *app_.model;
+  const DataModel& m = model_;
   const int mode = m.SecMode;
   const QVariant kept = cbbPower_->currentData();
   cbbPower_->clear();
@@ -96,7 +94,7 @@ void TfrmPowerMerge::chkSelAllClick() { lvPower_->listModel()->setAllChecked(chk
 void TfrmPowerMerge::btnOKClick() {
   if (cbbPower_->currentIndex() < 0) return;
   const int target = cbbPower_->currentData().toInt();
-  DataModel& m = *app_.model;
+  DataModel& m = model_;
   // A force merged away while the dialog stayed open is still offered; it,
   // and any target without a ruler in the general table, is refused here.
   if (const std::string why = MergeTargetRefusal(m, m.SecMode, target); !why.empty())

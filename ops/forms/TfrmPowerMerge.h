@@ -15,12 +15,13 @@ namespace corvane {
 class ListView;
 class Prompt;
 struct AppContext;
+struct DataModel;
 
 class TfrmPowerMerge final : public QDialog {
   Q_OBJECT
 
  public:
-  TfrmPowerMerge(AppContext& app, Prompt& prompt, QWidget* parent = nullptr);
+  TfrmPowerMerge(DataModel& model, AppContext& app, Prompt& prompt, QWidget* parent = nullptr);
 
   /// Whether a merge took place while the dialog was open.
   [[nodiscard]] bool Changed() const { return changed_; }
@@ -32,6 +33,7 @@ class TfrmPowerMerge final : public QDialog {
   void FormShow();
   void ShowForces();
 
+  DataModel& model_;
   AppContext& app_;
   Prompt& prompt_;
   TLq7Statis statis_;

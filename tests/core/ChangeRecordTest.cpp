@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <vector>
+
 #include <cstring>
 #include <memory>
 
@@ -74,4 +77,18 @@ TEST(ChangeRecord, NearChangesJoinFarChangesStayApart) {
 }
 
 }  // namespace
+// Parts added or removed cannot be described by runs inside the parts: the
+// record is refused, never one that would give back the wrong bytes.
+TEST(ChangeRecord, APartAddedOrRemovedIsRefused) {
+  Bytes a{1, 2, 3}, b{4, 5}, c{6};
+  const std::vector<MemoryPart> two{{{}, &a}, {{}, &b}};
+  const MemorySnapshot before(two);
+  const std::vector<MemoryPart> three{{{}, &a}, {{}, &b}, {{}, &c}};
+  EXPECT_THROW((void)ChangeRecord::Between(before, three), std::logic_error);
+  const std::vector<MemoryPart> one{{{}, &a}};
+  EXPECT_THROW((void)ChangeRecord::Between(before, one), std::logic_error);
+  b.push_back(9);  // a part that grew is still one part
+  EXPECT_EQ(ChangeRecord::Between(before, two).runs().size(), 1u);
+}
+
 }  // namespace corvane

@@ -9,6 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#ifdef __linux__
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -21,6 +26,7 @@
 #include "core/DataFile.h"
 #include "core/DataModel.h"
 #include "core/Errors.h"
+#include "core/FileIoDetail.h"
 #include "demo/DemoFiles.h"
 #include "tests/core/TestFiles.h"
 
@@ -574,6 +580,223 @@ TEST(FileIo, ABackupNeverWritesThroughALinkPlantedAtItsNames) {
   EXPECT_EQ(ReadBytes(dir / "victim"), kOld);
 }
 
+#endif
+
+// ---- the backup of a large file patched in place ----
+
+// The game executable is a sparse file of 158 MB in the demo folder: its
+// backup keeps the holes (and so its room on disk and its speed) and every
+// byte.
+TEST(Backup, ACopyOfASparseFileKeepsEveryByteAndItsHoles) {
+  TempDir dir;
+  const fs::path file = dir / "game.exe";
+  constexpr std::uint64_t kSize = std::uint64_t{16} << 20;
+  const Bytes head{'M', 'Z', 0x90, 0x00}, middle{1, 2, 3}, tail{'E', 'N', 'D'};
+  ASSERT_TRUE(
+      WriteNewFile(file, kSize, std::vector<FileBlock>{{0, head}, {kSize / 2, middle}, {kSize - tail.size(), tail}}));
+  std::uint64_t lastDone = 0, lastTotal = 0;
+  EXPECT_TRUE(MakeBackupOnce(file, [&](std::uint64_t done, std::uint64_t total) {
+    lastDone = done;
+    lastTotal = total;
+  }));
+  EXPECT_EQ(lastDone, kSize);
+  EXPECT_EQ(lastTotal, kSize);
+  EXPECT_TRUE(ReadBytes(BackupPath(file)) == ReadBytes(file));
+#ifndef _WIN32
+  struct stat original {
+  }, backup{};
+  ASSERT_EQ(::stat(file.c_str(), &original), 0);
+  ASSERT_EQ(::stat(BackupPath(file).c_str(), &backup), 0);
+  // Where the file system keeps holes at all, the backup takes no more room
+  // than the file (a few blocks against 16 MiB written out).
+  if (original.st_blocks * 512 < static_cast<blkcnt_t>(kSize / 2)) {
+    EXPECT_LE(backup.st_blocks, original.st_blocks + 64) << "the holes were written out";
+  }
+#endif
+  EXPECT_EQ(EntryCount(dir.path()), 2u);
+}
+
+TEST(Backup, ANewFileOfBlocksIsCreatedOnlyWhereNothingHasItsName) {
+  TempDir dir;
+  const Bytes block{7, 8, 9};
+  ASSERT_TRUE(WriteNewFile(dir / "a.exe", 10, std::vector<FileBlock>{{4, block}}));
+  EXPECT_EQ(ReadBytes(dir / "a.exe"), (Bytes{0, 0, 0, 0, 7, 8, 9, 0, 0, 0}));
+  EXPECT_FALSE(WriteNewFile(dir / "a.exe", 3, std::vector<FileBlock>{{0, block}}));
+  EXPECT_EQ(ReadBytes(dir / "a.exe").size(), 10u);
+  EXPECT_EQ(EntryCount(dir.path()), 1u);
+}
+
+#ifndef _WIN32
+// A link to nothing at the backup's name is not a backup: the save that needs
+// one says so, and writes nothing through it.
+TEST(Backup, ALinkToNothingAtItsNameIsReported) {
+  TempDir dir;
+  WriteBytes(dir / "game.exe", kNew);
+  fs::create_symlink(dir / "gone", dir / "game.exe.bak");
+  const std::string message = ErrorOf([&] { (void)MakeBackupOnce(dir / "game.exe"); });
+  EXPECT_NE(message.find(PathText(dir / "game.exe.bak")), std::string::npos) << message;
+  EXPECT_NE(message.find("链接"), std::string::npos) << message;
+  EXPECT_FALSE(fs::exists(dir / "gone"));
+  EXPECT_EQ(EntryCount(dir.path()), 2u);
+}
+#endif
+
+// ---- leftovers: kept temporary files and scratch folders ----
+
+// A temporary file that an error message names to the user ("新内容完整保存在：")
+// gets a name of its own that the clean-up of a later save never takes, even
+// long after its writer has gone; a second one does not take the first one's.
+TEST(FileIo, ATemporaryFileAMessageNamesOutlivesTheCleanUp) {
+  TempDir dir;
+  const fs::path leftover = dir / ".corvane-999999999-0000abcd.tmp";
+  WriteBytes(leftover, kNew);
+  const fs::path kept = detail::KeepTemp(leftover, dir / "Scen001.lq7");
+  EXPECT_EQ(kept, dir / "Scen001.lq7.new");
+  EXPECT_FALSE(fs::exists(leftover));
+  WriteBytes(leftover, kLonger);
+  EXPECT_EQ(detail::KeepTemp(leftover, dir / "Scen001.lq7"), dir / "Scen001.lq7.new2");
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const char* name : {"Scen001.lq7.new", "Scen001.lq7.new2"}) fs::last_write_time(dir / name, old);
+  WriteFileSafely(dir / "Scen001.lq7", kOld);
+  EXPECT_EQ(ReadBytes(dir / "Scen001.lq7.new"), kNew);
+  EXPECT_EQ(ReadBytes(dir / "Scen001.lq7.new2"), kLonger);
+}
+
+// The .xlsx export's scratch folders that a killed run left in the temporary
+// folder are removed when the next one is made, as the temporary files are;
+// a live run's, a fresh one and every other folder stay.
+TEST(ScratchFolder, FoldersAGoneRunLeftAreRemoved) {
+  TempDir dir;
+  const char* before = std::getenv("TMPDIR");
+  const std::string saved = before ? before : "";
+#ifdef _WIN32
+  _putenv_s("TMP", PathText(dir.path()).c_str());
+  const std::string live = std::to_string(_getpid());
+#else
+  ::setenv("TMPDIR", dir.path().c_str(), 1);
+  const std::string live = std::to_string(::getpid());
+#endif
+  struct Entry {
+    std::string name;
+    bool old;
+    bool stays;
+  };
+  const Entry entries[] = {
+      {"corvane-999999999-0123456789abcdef", true, false},
+      {"corvane-0123456789abcdef", true, false},  // as earlier versions named them
+      {"corvane-999999998-0123456789abcdef", false, true},
+      {"corvane-" + live + "-0123456789abcdef", true, true},
+      {"corvane-demo-ab12Cd", true, true},
+      {"corvane-bench-exe", true, true},
+      {"other", true, true},
+  };
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const Entry& e : entries) {
+    fs::create_directory(dir / e.name);
+    WriteBytes(dir / e.name / "workbook.xlsx", kOld);
+    if (e.old) {
+      fs::last_write_time(dir / e.name / "workbook.xlsx", old);
+      fs::last_write_time(dir / e.name, old);
+    }
+  }
+  {
+    const ScratchFolder scratch;
+    EXPECT_EQ(scratch.path().parent_path(), dir.path());
+    EXPECT_EQ(PathText(scratch.path().filename()).rfind("corvane-" + live + "-", 0), 0u);
+  }
+  for (const Entry& e : entries) EXPECT_EQ(fs::exists(dir / e.name), e.stays) << e.name;
+#ifdef _WIN32
+  _putenv_s("TMP", saved.c_str());
+#else
+  if (before)
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
+#endif
+}
+
+#ifdef __linux__
+// ---- a hard-linked file on a full disk ----
+
+// The case runs in a child process of its own, with a small tmpfs mounted in a
+// mount namespace of its own (as root, or inside a user namespace), so that
+// the disk really fills. Exit codes: 0 as wanted, kSkip when no such file
+// system can be had here, others a failure.
+constexpr int kSkip = 77;
+
+int FillDisk(const fs::path& filler) {
+  const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) return -1;
+  const std::vector<std::uint8_t> block(4096, 0x11);
+  while (::write(fd, block.data(), block.size()) > 0) {
+  }
+  const int err = errno;
+  ::fsync(fd);
+  ::close(fd);
+  return err == ENOSPC ? 0 : -1;
+}
+
+bool WriteUidMap() {
+  const std::string uid = std::to_string(::getuid()), gid = std::to_string(::getgid());
+  auto put = [](const char* file, const std::string& text) {
+    const int fd = ::open(file, O_WRONLY);
+    if (fd < 0) return false;
+    const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    return ok;
+  };
+  (void)put("/proc/self/setgroups", "deny");
+  return put("/proc/self/uid_map", "0 " + uid + " 1\n") && put("/proc/self/gid_map", "0 " + gid + " 1\n");
+}
+
+int FullDiskCase(const fs::path& mountPoint) {
+  if (::unshare(CLONE_NEWNS) != 0 && (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !WriteUidMap())) return kSkip;
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return kSkip;
+  if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=256k,mode=0700") != 0) return kSkip;
+  try {
+    // 32 KiB under two names; the save brings 96 KiB.
+    const fs::path a = mountPoint / "a.lq7", b = mountPoint / "b.lq7", filler = mountPoint / "filler";
+    const Bytes old(32 * 1024, 0xA0);
+    const Bytes fresh(96 * 1024, 0xB0);
+    WriteBytes(a, old);
+    fs::create_hard_link(a, b);
+    if (FillDisk(filler) != 0) return 10;
+    // Room for the temporary file and 32 KiB more: not for the 64 KiB the
+    // file must grow by.
+    fs::resize_file(filler, fs::file_size(filler) - 128 * 1024);
+    try {
+      WriteFileSafely(a, fresh);
+      return 11;  // it cannot fit
+    } catch (const DataFileError&) {
+    }
+    if (ReadBytes(a) != old) return 12;  // neither old nor new: the fault
+    if (ReadBytes(b) != old || fs::hard_link_count(a) != 2) return 13;
+    if (EntryCount(mountPoint) != 3) return 14;  // a temporary file left behind
+    // With the room back the same save goes through, both names on one file.
+    fs::remove(filler);
+    WriteFileSafely(a, fresh);
+    if (ReadBytes(b) != fresh) return 15;
+    return 0;
+  } catch (const std::exception&) {
+    return 16;
+  }
+}
+
+TEST(FileIo, AHardLinkedSaveOnAFullDiskKeepsItsBytes) {
+  TempDir dir;
+  const fs::path mountPoint = dir / "small";
+  fs::create_directory(mountPoint);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(FullDiskCase(mountPoint));
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kSkip) GTEST_SKIP() << "no small tmpfs can be mounted here";
+  // 12: the file was left neither old nor new; 13: its second name; 14: a
+  // temporary file was left; 11: the save did not fail at all.
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
 #endif
 
 }  // namespace

@@ -247,6 +247,42 @@ TEST(GameTextName, CharacterWithoutAGameCodeIsReplacedWhole) {
   EXPECT_EQ(Bytes(field.begin(), field.end()), B({0xA4, 0xA4, 0x00}));
 }
 
+// A sheet allows 32,767 characters in a cell; a name field holds 4 bytes. The
+// text is cut before it is converted and what is stored is the same as for
+// its first characters, the kept bytes of 穀 included.
+TEST(GameTextName, AVeryLongTextIsStoredAsItsFirstCharacters) {
+  const Bytes guCheng = B({0xBD, 0x5C, 0xAB, 0xB0, 0xB4, 0xE4});  // 穀城港
+  std::string longText = "谷城";
+  for (int k = 0; k < 32'765; ++k) longText += "港";
+  EXPECT_EQ(Hex(EncodeGameName(longText, guCheng, 4, On(936))), Hex(B({0xBD, 0x5C, 0xAB, 0xB0})));
+  EXPECT_EQ(Hex(EncodeGameName(longText, guCheng, 5, On(936))), Hex(EncodeGameName("谷城港", guCheng, 5, On(936))));
+  EXPECT_EQ(FirstCodePoints("谷城港", 2), "谷城");
+  EXPECT_EQ(FirstCodePoints("ab", 5), "ab");
+}
+
+// The characters the game cannot store under a code page: none of the page
+// (an emoji, € under 936), or a GBK character without a BIG5 counterpart;
+// a '?' and a full-width space typed as such are no replacement.
+TEST(GameTextName, CharactersTheGameCannotStoreAreNamed) {
+  struct Case {
+    int system;
+    const char* text;
+    std::vector<std::string> unstorable;
+  };
+  const std::vector<Case> cases = {
+      {936, "中文?　", {}},
+      {950, "中文?　", {}},
+      {936, "行軍貳", {}},  // stored as BIG5 行軍貳
+      {936, "\xF0\x9F\x98\x80中€\xF0\x9F\x98\x80", {"\xF0\x9F\x98\x80", "€"}},
+      {950, "\xF0\x9F\x98\x80中", {"\xF0\x9F\x98\x80"}},
+      {950, "镕", {"镕"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.system) + " " + c.text);
+    EXPECT_EQ(UnstorableChars(c.text, On(c.system)), c.unstorable);
+  }
+}
+
 // ---- Encoding ---------------------------------------------------------------
 
 struct EncodeCase {

@@ -1,6 +1,6 @@
 #pragma once
-// Small models for the exchange tests: every general of the file named
-// "甲" + index with every reference empty, so a test sets only what it is about.
+// Fixtures of the exchange tests: the one blank model (tests/core/BlankModel.h),
+// the default name sources and a small sheet.
 
 #include <gtest/gtest.h>
 
@@ -14,36 +14,10 @@
 #include "core/NameSources.h"
 #include "demo/DemoFiles.h"
 #include "exchange/Worksheet.h"
+#include "tests/core/BlankModel.h"
 #include "tests/core/TestFiles.h"
 
 namespace corvane::test {
-
-inline constexpr CodePages kCp{950, 936};
-
-template <class G>
-void BlankGeneral(G& g, int i) {
-  std::memset(&g, 0, sizeof(G));
-  demo::PutText(g.SurName, "甲");
-  demo::PutText(g.Name, std::to_string(i));
-  g.Bloodline = g.Father = g.Mother = g.Wife = g.Brother = 0xFFFF;
-  g.IntimityGen1 = g.IntimityGen2 = g.IntimityGen3 = g.IntimityGen4 = g.IntimityGen5 = 0xFFFF;
-  g.HateGen1 = g.HateGen2 = g.HateGen3 = g.HateGen4 = g.HateGen5 = 0xFFFF;
-  g.TheCity = g.LocalCity = g.BegGen = 0xFFFF;
-  g.CorpsID = 0xFF;
-  g.SEffect = 0xFF;
-  g.b2 = 0x0C;
-}
-
-inline std::unique_ptr<DataModel> BlankModel(int mode) {
-  auto m = std::make_unique<DataModel>();
-  m->SecMode = mode;
-  for (int i = 0; i < kScenarioGenerals; ++i) BlankGeneral(m->Lq7General[i], i);
-  for (int i = 0; i < kSaveGenerals; ++i) BlankGeneral(m->Lq7GeneralSave[i], i);
-  for (int i = 0; i < kNewGenerals; ++i) BlankGeneral(m->Lq7E_GeneralArr[i], i);
-  for (auto& c : m->Lq7Corps) c.Leader = 0xFFFF;
-  for (auto& c : m->Lq7CorpsSave) c.Corps.Leader = 0xFFFF;
-  return m;
-}
 
 inline NameSources TestNames() { return DefaultNameSources(kCp); }
 

@@ -149,34 +149,17 @@ TEST(FacePicTest, AHugeDeclaredTableIsRefusedBeforeItIsRead) {
 
 #ifndef _WIN32
 // Opening a FIFO would wait for a writer for ever.
-TEST(FacePicTest, AFifoIsRefusedAtOnce) {
+TEST(FacePicTest, AFifoIsNotReadAsAFaceFile) {
   TempDir dir;
   const fs::path fifo = dir / "Tev07Face.fce";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   FaceFile face;
   EXPECT_THROW((void)ReadFaceFile(fifo, face), DataFileError);
-  face.path = fifo;
-  face.faces.resize(3);
-  EXPECT_THROW((void)WriteFaceHeader(face), DataFileError);
 }
 #endif
 
-// Another program wrote the face file since it was read: the table is not
-// written over it.
-TEST(FacePicTest, AChangeMadeOnDiskSinceTheReadIsNotOverwritten) {
-  TempDir dir;
-  const fs::path file = dir / "Tev07Face.fce";
-  WriteBytes(file, FaceBytes());
-  fs::last_write_time(file, fs::last_write_time(file) - std::chrono::seconds(10));
-  FaceFile face;
-  ASSERT_TRUE(ReadFaceFile(file, face));
-  Bytes theirs = FaceBytes();
-  theirs.back() ^= 0x5A;  // a picture byte, the size unchanged
-  WriteBytes(file, theirs);
-  SetBJFace(face, std::vector<int>{0}, 77);
-  EXPECT_THROW((void)WriteFaceHeader(face), FileChangedError);
-  EXPECT_EQ(ReadBytes(file), theirs);
-}
+// The refusals of a write are one table over the face file and the
+// executable: InPlacePatchTest.cpp.
 
 TEST(FacePicTest, WritesOnlyHeaderAndTableAfterOneBackup) {
   TempDir dir;
@@ -198,35 +181,6 @@ TEST(FacePicTest, WritesOnlyHeaderAndTableAfterOneBackup) {
   EXPECT_FALSE(WriteFaceHeader(face));  // the first backup stays
   EXPECT_EQ(ReadBytes(dir / "Tev07Face.fce.bak"), FaceBytes());
   EXPECT_EQ(ReadBytes(file)[22], 1);
-}
-
-TEST(FacePicTest, AReadOnlyFaceFileIsRefusedUntouched) {
-  TempDir dir;
-  const fs::path file = dir / "Tev07Face.fce";
-  WriteBytes(file, FaceBytes());
-  FaceFile face;
-  ASSERT_TRUE(ReadFaceFile(file, face));
-  face.faces[0].BJFace = 1;
-  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  EXPECT_THROW((void)WriteFaceHeader(face), DataFileError);
-  fs::permissions(file, fs::perms::owner_all);
-  EXPECT_EQ(ReadBytes(file), FaceBytes());
-  EXPECT_FALSE(fs::exists(dir / "Tev07Face.fce.bak"));
-}
-
-TEST(FacePicTest, AFileReplacedSinceReadingIsRefused) {
-  TempDir dir;
-  const fs::path file = dir / "Tev07Face.fce";
-  WriteBytes(file, FaceBytes());
-  FaceFile face;
-  ASSERT_TRUE(ReadFaceFile(file, face));
-  const Bytes other{'X', 'Y', 'Z'};
-  WriteBytes(file, other);
-  EXPECT_THROW((void)WriteFaceHeader(face), DataFileError);
-  EXPECT_EQ(ReadBytes(file), other);
-  fs::remove(file);
-  EXPECT_THROW((void)WriteFaceHeader(face), DataFileError);
-  EXPECT_FALSE(fs::exists(file));
 }
 
 struct ParseCase {

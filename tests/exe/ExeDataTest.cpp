@@ -190,30 +190,6 @@ TEST(ExeWrite, SmallFileGetsItsTablesAndTextsAndNothingElse) {
   EXPECT_EQ(test::ReadBytes(ExeBackupPath(f.path())), before);
 }
 
-// Another program wrote the executable since it was read (same size, a later
-// time): the save refuses and changes nothing; after its own write the next
-// save goes through.
-TEST(ExeWrite, AChangeMadeOnDiskSinceTheReadIsNotOverwritten) {
-  TempDir dir;
-  ExeFile f = SmallExe(dir / "tev07pk.exe");
-  fs::last_write_time(f.path(), fs::last_write_time(f.path()) - std::chrono::seconds(10));
-  auto exe = LoadExe(f.path());
-  ASSERT_TRUE(exe);
-  exe->Lq7CityAscription[3].CityID = 0x33;
-  f.Put(0x100, {0x77});  // another program's patch
-  const Bytes theirs = test::ReadBytes(f.path());
-  EXPECT_THROW((void)WriteExeData(*exe, f.path(), 0x3E8750), FileChangedError);
-  EXPECT_EQ(test::ReadBytes(f.path()), theirs);
-  EXPECT_FALSE(fs::exists(ExeBackupPath(f.path())));
-
-  auto fresh = LoadExe(f.path());
-  ASSERT_TRUE(fresh);
-  (void)WriteExeData(*fresh, f.path(), 0x3E8750);
-  fresh->Lq7CityAscription[3].CityID = 0x34;
-  EXPECT_NO_THROW((void)WriteExeData(*fresh, f.path(), 0x3E8750));
-  EXPECT_EQ(test::ReadAt(f.path(), 0x39C2B0 + 3, 1), (Bytes{0x34}));
-}
-
 // The copy written by resave: the same tables into the bytes held in memory.
 TEST(ExeImage, ReadsAndWritesTheSameTablesAsTheFile) {
   TempDir dir;
@@ -232,7 +208,7 @@ TEST(ExeImage, ReadsAndWritesTheSameTablesAsTheFile) {
     exe->Lq7TextArr[1].Text = {'E', 'a', 'r', 't', 'h', 0, 0, 0};
   }
   WriteExeImage(*fromImage, image, 0x3E8750);
-  (void)WriteExeData(*fromFile, f.path(), 0x3E8750, false);
+  (void)WriteExeData(*fromFile, f.path(), 0x3E8750, PatchOptions{.backup = false});
   EXPECT_EQ(image, test::ReadBytes(f.path()));
   EXPECT_EQ(image[0x39C2B0 + 3], 0x33);
   EXPECT_EQ(Bytes(image.begin() + 0x3E8750 + 7, image.begin() + 0x3E8750 + 15),
@@ -356,38 +332,9 @@ TEST(ExeBackup, MadeOnceAndNeverOverwritten) {
   EXPECT_FALSE(fs::exists(dir / "tev07pk.exe.bak.tmp"));
 }
 
-TEST(ExeWrite, RefusedWritesLeaveEveryFileAsItWas) {
-  TempDir dir;
-  const ExeFile f = SmallExe(dir / "tev07pk.exe");
-  auto exe = LoadExe(f.path());
-  ASSERT_TRUE(exe);
-  exe->Lq7CityAscription[0].CityID = 77;
-  const Bytes before = test::ReadBytes(f.path());
-
-  // Read-only.
-  fs::permissions(f.path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                  fs::perm_options::remove);
-  EXPECT_THROW((void)WriteExeData(*exe, f.path(), 0x3E8750), DataFileError);
-  EXPECT_EQ(test::ReadBytes(f.path()), before);
-  EXPECT_FALSE(fs::exists(ExeBackupPath(f.path())));
-  fs::permissions(f.path(), fs::perms::owner_write, fs::perm_options::add);
-
-  // Replaced by a file of another size.
-  fs::resize_file(f.path(), 6'000'001);
-  EXPECT_THROW((void)WriteExeData(*exe, f.path(), 0x3E8750), DataFileError);
-  EXPECT_FALSE(fs::exists(ExeBackupPath(f.path())));
-  fs::resize_file(f.path(), 6'000'000);
-
-  // Gone between opening and saving: not created again.
-  fs::rename(f.path(), dir / "moved.exe");
-  EXPECT_THROW((void)WriteExeData(*exe, f.path(), 0x3E8750), DataFileError);
-  EXPECT_FALSE(fs::exists(f.path()));
-  EXPECT_FALSE(fs::exists(ExeBackupPath(f.path())));
-
-  // A folder in its place.
-  fs::create_directory(f.path());
-  EXPECT_THROW((void)WriteExeData(*exe, f.path(), 0x3E8750), DataFileError);
-}
+// The refusals of a write (read-only, changed on disk, replaced, gone, a
+// folder or FIFO in its place, a link to nothing at the backup's name) are one
+// table over the executable and the face file: tests/exchange/InPlacePatchTest.cpp.
 
 }  // namespace
 }  // namespace corvane

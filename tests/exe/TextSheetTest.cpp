@@ -31,7 +31,7 @@ ExeData ThreeSlots() {
 
 TEST(TextSheet, OneLinePerSlotWithOffsetRoomAndEscapedText) {
   EXPECT_EQ(TextSheetOf(ThreeSlots(), kTraditional),
-            "编号\t偏移\t容量\t文本\n"
+            "编号\t偏移\t容量\t文本（代码页 950）\n"
             "0\t003E8750\t4\t後中\n"
             "1\t003E8756\t5\ta\\tb\\\\\n"
             "2\t003E875D\t3\t穀\n");
@@ -49,9 +49,10 @@ TEST(TextSheet, EscapesComeBackAsTheyWent) {
 TEST(TextSheet, AnUneditedSheetChangesNoByte) {
   for (const CodePages& cp : {kSimplified, kTraditional}) {
     ExeData exe = ThreeSlots();
-    const std::vector<TextSheetRow> rows = ParseTextSheet(TextSheetOf(exe, cp));
-    ASSERT_EQ(rows.size(), 3u);
-    EXPECT_TRUE(ApplyTextSheet(exe, rows, cp).empty());
+    const TextSheet sheet = ParseTextSheet(TextSheetOf(exe, cp));
+    ASSERT_EQ(sheet.rows.size(), 3u);
+    EXPECT_EQ(sheet.codePage, cp.system);
+    EXPECT_TRUE(ApplyTextSheet(exe, sheet, cp).empty());
     for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(exe.Lq7TextArr[k].Text, ThreeSlots().Lq7TextArr[k].Text) << k;
     EXPECT_EQ(exe.textEdited, (std::vector<std::uint8_t>{0, 0, 0}));
   }
@@ -100,19 +101,153 @@ TEST_P(RefusedSheetTest, OneBadLineRefusesTheWholeSheetAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sheets, RefusedSheetTest,
-    ::testing::Values(
-        RefusedCase{"OffsetOfAnotherExecutable", "0\t3E8750\t4\tA\n1\t3E8757\t5\tB\n",
-                    "第 2 行：编号 1 的偏移是 003E8757，程序中该文本的偏移是 003E8756"},
-        RefusedCase{"NumberBeyondTheTable", "0\t3E8750\t4\tA\n3\t3E875F\t2\tB\n", "第 2 行：编号 3 超出文本表（共 3 条）"},
-        RefusedCase{"SameNumberTwice", "0\t3E8750\t4\tA\n0\t3E8750\t4\tB\n", "第 2 行：编号 0 已在第 1 行出现"},
-        RefusedCase{"EmptyText", "0\t3E8750\t4\tA\n2\t3E875D\t3\t\n",
-                    "第 2 行：编号 2 的文本不能为空：每条文本至少要保留一个字符"},
-        RefusedCase{"ThreeCells", "0\t3E8750\t4\n", "第 1 行：应有 4 列"},
-        RefusedCase{"UnescapedTab", "0\t3E8750\t4\ta\tb\n", "第 1 行：应有 4 列"},
-        RefusedCase{"NumberNotANumber", "x\t3E8750\t4\tA\n", "编号“x”"},
-        RefusedCase{"OffsetNotHexadecimal", "0\t3E875G\t4\tA\n", "偏移“3E875G”"},
-        RefusedCase{"NotUtf8", "0\t3E8750\t4\t\xAB\xE1\n", "第 1 行：不是 UTF-8"}),
+    ::testing::Values(RefusedCase{"OffsetOfAnotherExecutable", "0\t3E8750\t4\tA\n1\t3E8757\t5\tB\n",
+                                  "第 2 行：编号 1 的偏移是 003E8757，程序中该文本的偏移是 003E8756"},
+                      RefusedCase{"NumberBeyondTheTable", "0\t3E8750\t4\tA\n3\t3E875F\t2\tB\n",
+                                  "第 2 行：编号 3 超出文本表（共 3 条）"},
+                      RefusedCase{"SameNumberTwice", "0\t3E8750\t4\tA\n0\t3E8750\t4\tB\n",
+                                  "第 2 行：编号 0 已在第 1 行出现"},
+                      RefusedCase{"EmptyText", "0\t3E8750\t4\tA\n2\t3E875D\t3\t\n",
+                                  "第 2 行：编号 2 的文本不能为空：每条文本至少要保留一个字符"},
+                      RefusedCase{"ThreeCells", "0\t3E8750\t4\n", "第 1 行：应有 4 列"},
+                      RefusedCase{"UnescapedTab", "0\t3E8750\t4\ta\tb\n", "第 1 行：应有 4 列"},
+                      RefusedCase{"NumberNotANumber", "x\t3E8750\t4\tA\n", "编号“x”"},
+                      RefusedCase{"OffsetNotHexadecimal", "0\t3E875G\t4\tA\n", "偏移“3E875G”"},
+                      RefusedCase{"NotUtf8", "0\t3E8750\t4\t\xAB\xE1\n", "第 1 行：不是 UTF-8"},
+                      RefusedCase{"UnknownCodePage", "编号\t偏移\t容量\t文本（代码页 1234）\n0\t3E8750\t4\tA\n",
+                                  "第 1 行：标题行的代码页“1234”无法识别"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the code page a sheet was written under ----
+
+struct CodePageCase {
+  const char* name;
+  CodePages out;     ///< the setting the sheet was taken out under
+  CodePages back;    ///< the setting it is read back under
+  const char* edit;  ///< slot 0 (後中) edited as a translator under `out` sees it
+};
+class SheetCodePageTest : public ::testing::TestWithParam<CodePageCase> {};
+
+// A sheet names its code page and is read back under it: unedited it changes
+// no byte whatever the setting is now, and an edited line is converted as it
+// was typed (后 on a simplified sheet is the game's 後, AB E1).
+TEST_P(SheetCodePageTest, ASheetIsReadBackUnderTheCodePageItWasWrittenUnder) {
+  const CodePageCase& c = GetParam();
+  ExeData exe = ThreeSlots();
+  std::string text = TextSheetOf(exe, c.out);
+  EXPECT_EQ(ParseTextSheet(text).codePage, c.out.system);
+  EXPECT_TRUE(ApplyTextSheet(exe, ParseTextSheet(text), c.back).empty());
+  for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(exe.Lq7TextArr[k].Text, ThreeSlots().Lq7TextArr[k].Text) << k;
+
+  const std::size_t slot0 = text.find("\n0\t003E8750\t4\t") + 14;
+  text.replace(slot0, text.find('\n', slot0) - slot0, c.edit);
+  const auto changes = ApplyTextSheet(exe, ParseTextSheet(text), c.back);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(exe.Lq7TextArr[0].Text, (Bytes{0xAB, 0xE1, 0xA4, 0xE5, 0, 0}));
+  EXPECT_EQ(TextSheetChangeText(changes[0]), "编号 0：已写入");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDirections, SheetCodePageTest,
+                         ::testing::Values(CodePageCase{"From936To950", kSimplified, kTraditional, "后文"},
+                                           CodePageCase{"From950To936", kTraditional, kSimplified, "後文"},
+                                           CodePageCase{"From936To936", kSimplified, kSimplified, "后文"},
+                                           CodePageCase{"From950To950", kTraditional, kTraditional, "後文"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A sheet of an earlier version names no code page: read under the setting.
+TEST(TextSheet, ASheetWithoutCodePageIsReadUnderTheSetting) {
+  ExeData exe = ThreeSlots();
+  const TextSheet sheet = ParseTextSheet("编号\t偏移\t容量\t文本\n0\t3E8750\t4\t后文\n");
+  EXPECT_EQ(sheet.codePage, 0);
+  ASSERT_EQ(ApplyTextSheet(exe, sheet, kSimplified).size(), 1u);
+  EXPECT_EQ(exe.Lq7TextArr[0].Text, (Bytes{0xAB, 0xE1, 0xA4, 0xE5, 0, 0}));
+}
+
+struct UnstorableCase {
+  const char* name;
+  CodePages cp;
+  const char* text;
+  const char* named;  ///< the character the refusal names
+};
+class UnstorableSheetTest : public ::testing::TestWithParam<UnstorableCase> {};
+
+// A character the game cannot store refuses the sheet with the lines named;
+// it is never stored as '?', and nothing changes.
+TEST_P(UnstorableSheetTest, RefusesTheSheetNamingTheLines) {
+  const UnstorableCase& c = GetParam();
+  ExeData exe = ThreeSlots();
+  const std::string sheet =
+      TextSheetHeader(c.cp.system) + "\n0\t3E8750\t4\tA\n1\t3E8756\t5\tx" + c.text + "\n2\t3E875D\t3\t" + c.text + "\n";
+  try {
+    (void)ApplyTextSheet(exe, ParseTextSheet(sheet), c.cp);
+    FAIL() << "accepted";
+  } catch (const TextSheetError& e) {
+    const std::string what = e.what();
+    EXPECT_NE(what.find("第 3、4 行"), std::string::npos) << what;
+    EXPECT_NE(what.find(c.named), std::string::npos) << what;
+  }
+  for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(exe.Lq7TextArr[k].Text, ThreeSlots().Lq7TextArr[k].Text) << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothCodePages, UnstorableSheetTest,
+    ::testing::Values(UnstorableCase{"EmojiUnder936", kSimplified, "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+                      UnstorableCase{"EmojiUnder950", kTraditional, "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+                      // 镕 has no code of its own in BIG5's page: 950 cannot store it.
+                      UnstorableCase{"SimplifiedOnlyUnder950", kTraditional, "镕", "镕"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// 行軍貳 typed on a simplified sheet is stored as the BIG5 of 行軍貳, which
+// reads 行军贰 there: what is stored is what was typed, no warning.
+TEST(TextSheet, TraditionalTextOnASimplifiedSheetIsNoReplacement) {
+  ExeData exe;
+  exe.Lq7TextArr = {test::Slot({'a', 0, 0, 0, 0, 0, 0, 0, 0, 0})};
+  exe.textEdited.assign(1, false);
+  const auto changes =
+      ApplyTextSheet(exe, ParseTextSheet(TextSheetHeader(936) + "\n0\t3E8750\t8\t行軍貳\n"), kSimplified);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_FALSE(changes[0].replaced);
+  EXPECT_EQ(TextSheetChangeText(changes[0]), "编号 0：已写入");
+  EXPECT_EQ(DecodeGameText(ByteView(exe.Lq7TextArr[0].Text).first(6), kTraditional), "行軍貳");
+}
+
+struct LineEndCase {
+  const char* name;
+  const char* end;
+};
+class SheetLineEndTest : public ::testing::TestWithParam<LineEndCase> {};
+
+// A sheet saved with CR, LF or CR LF line ends is read line by line alike: its
+// caption line is not all the sheet.
+TEST_P(SheetLineEndTest, EveryLineIsReadWhateverItsEnd) {
+  const std::string end = GetParam().end;
+  ExeData exe = ThreeSlots();
+  const std::string sheet = TextSheetHeader(950) + end + "0\t3E8750\t4\tAB" + end + "2\t3E875D\t3\tC" + end;
+  const TextSheet parsed = ParseTextSheet(sheet);
+  ASSERT_EQ(parsed.rows.size(), 2u);
+  EXPECT_EQ(parsed.rows[1].line, 3);
+  EXPECT_EQ(ApplyTextSheet(exe, parsed, kTraditional).size(), 2u);
+  EXPECT_EQ(exe.Lq7TextArr[2].Text, (Bytes{'C', 0, 0, 0, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, SheetLineEndTest,
+                         ::testing::Values(LineEndCase{"Cr", "\r"}, LineEndCase{"Lf", "\n"},
+                                           LineEndCase{"CrLf", "\r\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A bad cell of megabytes is quoted in the message by its first characters.
+TEST(TextSheet, ABadCellIsQuotedShort) {
+  for (const std::string& line :
+       {std::string(8'000'000, '7') + "x\t3E8750\t4\tA", "0\t" + std::string(100'000, 'G') + "\t4\tA"}) {
+    try {
+      (void)ParseTextSheet(line);
+      FAIL() << "accepted";
+    } catch (const TextSheetError& e) {
+      EXPECT_LT(std::string(e.what()).size(), 200u) << std::string(e.what()).substr(0, 200);
+      EXPECT_NE(std::string(e.what()).find("第 1 行"), std::string::npos);
+    }
+  }
+}
 
 // Through the executable held whole, as set-texts writes its copy: only the
 // bytes of the changed slot differ.

@@ -1,7 +1,6 @@
 #pragma once
-// Small models for the operation tests: every reference empty, general i
-// named "甲" + i, so that a test sets only the fields it is about. Also the
-// demo files loaded as the editor loads them, for whole-file comparisons.
+// Fixtures of the operation tests: the one blank model (tests/core/BlankModel.h)
+// and the demo files loaded as the editor loads them, for whole-file comparisons.
 
 #include <gtest/gtest.h>
 
@@ -16,53 +15,10 @@
 #include "core/DataModel.h"
 #include "core/GameText.h"
 #include "demo/DemoFiles.h"
+#include "tests/core/BlankModel.h"
 #include "tests/core/TestFiles.h"
 
 namespace corvane::test {
-
-inline constexpr CodePages kCp{950, 936};
-
-template <class G>
-void BlankGeneral(G& g, int i) {
-  std::memset(&g, 0, sizeof(G));
-  demo::PutText(g.SurName, "甲");
-  demo::PutText(g.Name, std::to_string(i));
-  g.Bloodline = g.Father = g.Mother = g.Wife = g.Brother = 0xFFFF;
-  g.IntimityGen1 = g.IntimityGen2 = g.IntimityGen3 = g.IntimityGen4 = g.IntimityGen5 = 0xFFFF;
-  g.HateGen1 = g.HateGen2 = g.HateGen3 = g.HateGen4 = g.HateGen5 = 0xFFFF;
-  g.TheCity = g.LocalCity = g.BegGen = 0xFFFF;
-  g.CorpsID = 0xFF;
-  g.b1 = 6;  // 未登场
-  g.OfficialPost = 0xFF;
-}
-
-/// A scenario (mode 0) or save (mode 1) with no reference set anywhere.
-inline std::unique_ptr<DataModel> BlankModel(int mode) {
-  auto m = std::make_unique<DataModel>();
-  m->SecMode = mode;
-  for (int i = 0; i < 850; ++i) BlankGeneral(m->Lq7General[i], i);
-  for (int i = 0; i < 1000; ++i) {
-    BlankGeneral(m->Lq7GeneralSave[i], i);
-    m->Lq7GeneralSave[i].EndGen = 0xFFFF;
-  }
-  for (auto& it : m->Lq7Items) it.HoldGeneral = 0xFFFF;
-  for (auto& it : m->Lq7ItemsSave) it.HoldGeneral = 0xFFFF;
-  for (int f = 0; f < 47; ++f) {
-    m->Lq7Power[f].Ruler = m->Lq7Power[f].Strategist = 0xFFFF;
-    m->Lq7PowerSave[f].Power.Ruler = m->Lq7PowerSave[f].Power.Strategist = 0xFFFF;
-    m->Lq7Corps[f].PowID = m->Lq7CorpsSave[f].Corps.PowID = 0xFF;
-    m->Lq7Corps[f].Leader = m->Lq7CorpsSave[f].Corps.Leader = 0xFFFF;
-  }
-  for (int c = 0; c < 42; ++c) {
-    m->Lq7City[c].CorpsID = m->Lq7CitySave[c].City.CorpsID = 0xFF;
-    m->Lq7CitySave[c].Governor = 0xFFFF;
-  }
-  for (auto& p : m->Lq7Pass) p.CorpsID = 0xFF;
-  for (auto& p : m->Lq7Port) p.CorpsID = 0xFF;
-  for (auto& p : m->Lq7PassSave) p.Pass.CorpsID = 0xFF;
-  for (auto& p : m->Lq7PortSave) p.Pass.CorpsID = 0xFF;
-  return m;
-}
 
 /// Reads or writes the little-endian 16-bit value at `offset` of a record.
 template <class T>

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "demo/DemoFiles.h"
-#include "ui/AppContext.h"
+#include "core/AppContext.h"
 #include "ui/RecordEditorBase.h"
 
 namespace corvane::test {
@@ -74,11 +74,12 @@ bool SameExcept(const T& a, const T& b, std::size_t offset, std::size_t width) {
 class EditorTest : public ::testing::Test {
  protected:
   void Load(std::uint32_t kind) {
-    app.model = demo::MakeDemoModel(kind);
+    model = demo::MakeDemoModel(kind);
     app.names = DefaultNameSources(CodePages{950, 936});
   }
-  DataModel& m() { return *app.model; }
+  DataModel& m() { return *model; }
 
+  std::unique_ptr<DataModel> model = std::make_unique<DataModel>();
   AppContext app;
 };
 

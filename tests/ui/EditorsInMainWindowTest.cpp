@@ -17,6 +17,7 @@
 #include "tests/ui/ListFixtures.h"
 #include "tests/ui/ModalDriver.h"
 #include "tests/ui/ScriptedPrompt.h"
+#include "ui/DataDocument.h"
 #include "ui/ListView.h"
 #include "ui/TfrmMain.h"
 
@@ -76,7 +77,7 @@ TEST_F(EditorsInMainWindowTest, GeneralEditorRefreshesTheSelectedRowsFromForceTo
   const int row5 = test::RowOf(*gens, "5");
   ASSERT_EQ(row3, 846);
   const std::string name5 = Cell(gens, row5, kColName);
-  demo::PutText(app.model->Lq7General[5].SurName, "川");
+  demo::PutText(window->document().model().Lq7General[5].SurName, "川");
   const auto seen = DoubleClick(gens, {row5, row3}, [](QWidget* dialog) {
     EXPECT_EQ(dialog->objectName(), QStringLiteral("frmGeneral"));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("武将信息【多选修改】"));
@@ -85,8 +86,8 @@ TEST_F(EditorsInMainWindowTest, GeneralEditorRefreshesTheSelectedRowsFromForceTo
   });
   ASSERT_EQ(seen, 1);
   EXPECT_TRUE(SaveEnabled());
-  EXPECT_EQ(app.model->Lq7General[3].Personality, 201);
-  EXPECT_EQ(app.model->Lq7General[5].Personality, 201);
+  EXPECT_EQ(window->document().model().Lq7General[3].Personality, 201);
+  EXPECT_EQ(window->document().model().Lq7General[5].Personality, 201);
   EXPECT_EQ(Cell(gens, row3, kColPersonality), "201");
   EXPECT_EQ(Cell(gens, row5, kColPersonality), "201");
   EXPECT_NE(Cell(gens, row5, kColName), name5);
@@ -113,14 +114,14 @@ TEST_F(EditorsInMainWindowTest, ManyNewGeneralRowsAreRefreshed) {
     EXPECT_EQ(r.subItems.at(10), "99") << row;   // 武力
     EXPECT_EQ(r.subItems.at(25), skill) << row;  // 特技
     EXPECT_EQ(r.subItems.back(), "300") << row;  // the hidden id
-    EXPECT_EQ(app.model->Lq7E_GeneralArr[static_cast<std::size_t>(row)].ForceV, 99);
+    EXPECT_EQ(window->document().model().Lq7E_GeneralArr[static_cast<std::size_t>(row)].ForceV, 99);
   }
   EXPECT_NE(gens->table().rows[99].subItems.at(10), "99");
 }
 
 TEST_F(EditorsInMainWindowTest, CancelChangesNothing) {
   Open(demo::kDemoScenario);
-  const auto before = test::BytesOf(app.model->Lq7General);
+  const auto before = test::BytesOf(window->document().model().Lq7General);
   ListView* gens = List(ListId::lvGen);
   const std::string expectedTitle = "武将信息【" + Cell(gens, 2, kColName) + "】";
   DoubleClick(gens, {2}, [&](QWidget* dialog) {
@@ -128,7 +129,7 @@ TEST_F(EditorsInMainWindowTest, CancelChangesNothing) {
     Type(Child<QLineEdit>(dialog, "edtLoyal"), QStringLiteral("1"));
     ClickCancel(dialog);
   });
-  EXPECT_EQ(test::BytesOf(app.model->Lq7General), before);
+  EXPECT_EQ(test::BytesOf(window->document().model().Lq7General), before);
   EXPECT_FALSE(SaveEnabled());
 }
 
@@ -136,7 +137,7 @@ TEST_F(EditorsInMainWindowTest, ItemEditorFromThePopupRefreshesCgToLp32) {
   Open(demo::kDemoScenario);
   ListView* items = List(ListId::lvItems);
   const std::string name = Cell(items, 6, kColName);
-  demo::PutText(app.model->Lq7Items[6].ItemName, "新名");
+  demo::PutText(window->document().model().Lq7Items[6].ItemName, "新名");
   items->selectFoundRows(std::vector<int>{6});
   auto* actions = window->findChild<ListPopupActions*>();
   ASSERT_NE(actions, nullptr);
@@ -158,16 +159,16 @@ TEST_F(EditorsInMainWindowTest, ItemEditorFromThePopupRefreshesCgToLp32) {
 // A save's building list shows the save's buildings: the editor writes those.
 TEST_F(EditorsInMainWindowTest, BuildingEditorWritesTheSavesBuildings) {
   Open(demo::kDemoSavePlain);
-  const auto scenarioBuildings = test::BytesOf(app.model->Lq7Building);
+  const auto scenarioBuildings = test::BytesOf(window->document().model().Lq7Building);
   ListView* buildings = List(ListId::lvBuilding);
   DoubleClick(buildings, {4, 5}, [](QWidget* dialog) {
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("建筑物信息【多选修改】"));
     Type(Child<QLineEdit>(dialog, "edtX"), QStringLiteral("7"));
     ClickOk(dialog);
   });
-  EXPECT_EQ(app.model->Lq7BuildingSave[4].X, 7);
-  EXPECT_EQ(app.model->Lq7BuildingSave[5].X, 7);
-  EXPECT_EQ(test::BytesOf(app.model->Lq7Building), scenarioBuildings);
+  EXPECT_EQ(window->document().model().Lq7BuildingSave[4].X, 7);
+  EXPECT_EQ(window->document().model().Lq7BuildingSave[5].X, 7);
+  EXPECT_EQ(test::BytesOf(window->document().model().Lq7Building), scenarioBuildings);
   EXPECT_EQ(Cell(buildings, 5, 5), "7");
   EXPECT_TRUE(SaveEnabled());
 }
@@ -183,7 +184,7 @@ TEST_F(EditorsInMainWindowTest, EnterOnARowOpensItsEditorLikeADoubleClick) {
   });
   QTest::keyClick(positions, Qt::Key_Return);
   EXPECT_EQ(driver.seen(), 1);
-  EXPECT_EQ(app.model->Lq7SecSel[8].y, 60001);
+  EXPECT_EQ(window->document().model().Lq7SecSel[8].y, 60001);
 }
 
 TEST_F(EditorsInMainWindowTest, SelectionPositionRowsAreRefreshed) {
@@ -193,7 +194,7 @@ TEST_F(EditorsInMainWindowTest, SelectionPositionRowsAreRefreshed) {
     Type(Child<QLineEdit>(dialog, "edtY"), QStringLiteral("60000"));
     ClickOk(dialog);
   });
-  EXPECT_EQ(app.model->Lq7SecSel[8].y, 60000);
+  EXPECT_EQ(window->document().model().Lq7SecSel[8].y, 60000);
   EXPECT_EQ(Cell(positions, 8, 3), "60000");
 }
 
@@ -233,8 +234,8 @@ TEST_F(EditorsInMainWindowTest, StateRowsAreRefreshed) {
     test::Choose(Child<QComboBox>(dialog, "cbbLState5"), 11);
     ClickOk(dialog);
   });
-  EXPECT_EQ(app.model->Lq7_ScenarioInfo.Lq7S_StateInfo[0].LState5, 11);
-  EXPECT_EQ(Cell(states, 0, 7), DecodePlainBig5(app.model->Lq7_ScenarioInfo.Lq7S_StateInfo[11].Name, 3, app.names.cp));
+  EXPECT_EQ(window->document().model().Lq7_ScenarioInfo.Lq7S_StateInfo[0].LState5, 11);
+  EXPECT_EQ(Cell(states, 0, 7), DecodePlainBig5(window->document().model().Lq7_ScenarioInfo.Lq7S_StateInfo[11].Name, 3, app.names.cp));
 }
 
 // Only a change is a change: 取消 (or Esc) leaves the file unmodified.
@@ -247,7 +248,7 @@ TEST_F(EditorsInMainWindowTest, ScenarioYearMarksAChangeOnlyWhenOneWasMade) {
   });
   Action("mniSecYear")->trigger();
   ASSERT_EQ(cancel.seen(), 1);
-  EXPECT_EQ(+app.model->Lq7Global.BenYear, 190);
+  EXPECT_EQ(+window->document().model().Lq7Global.BenYear, 190);
   EXPECT_FALSE(SaveEnabled());
 
   ModalDriver ok([](QWidget* dialog) {
@@ -255,7 +256,7 @@ TEST_F(EditorsInMainWindowTest, ScenarioYearMarksAChangeOnlyWhenOneWasMade) {
     ClickOk(dialog);
   });
   Action("mniSecYear")->trigger();
-  EXPECT_EQ(app.model->Lq7Global.MaxYear, -3);
+  EXPECT_EQ(window->document().model().Lq7Global.MaxYear, -3);
   EXPECT_TRUE(SaveEnabled());
 }
 
@@ -274,7 +275,7 @@ TEST_F(EditorsInMainWindowTest, AptitudeNamesShowAtOnce) {
   ListView* gens = List(ListId::lvGen);
   constexpr int kColSpear = 16;
   const int row = test::RowOf(*gens, "0");
-  ASSERT_EQ(app.model->Lq7General[0].Suitable1, 0);
+  ASSERT_EQ(window->document().model().Lq7General[0].Suitable1, 0);
   ASSERT_EQ(Cell(gens, row, kColSpear), "Ｃ");
   ModalDriver driver([](QWidget* dialog) {
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("适性名称"));

@@ -19,6 +19,7 @@
 #include "tests/core/TestFiles.h"
 #include "tests/ui/ModalDriver.h"
 #include "tests/ui/ScriptedPrompt.h"
+#include "ui/DataDocument.h"
 #include "ui/ListModel.h"
 #include "ui/ListView.h"
 #include "ui/TfrmMain.h"
@@ -108,10 +109,10 @@ TEST_F(ExchangeFormsTest, ExportOffersXlsFirstAndWritesTheChosenKind) {
 
 TEST_F(ExchangeFormsTest, ImportDialogLoadsSetsTargetsAndImportsTheTickedRows) {
   Open(demo::kDemoScenario);
-  SaveWorkbook(ExportGenerals(*app.model, app.names), dir / "g.xls");
-  const std::uint8_t governor = app.model->Lq7General[5].GovernV;
-  app.model->Lq7General[5].GovernV = static_cast<std::uint8_t>(governor + 1);
-  app.model->Lq7General[6].ForceV = 1;
+  SaveWorkbook(ExportGenerals(window->document().model(), app.names), dir / "g.xls");
+  const std::uint8_t governor = window->document().model().Lq7General[5].GovernV;
+  window->document().model().Lq7General[5].GovernV = static_cast<std::uint8_t>(governor + 1);
+  window->document().model().Lq7General[6].ForceV = 1;
   QString title;
   InImportDialog([&](QDialog* d) {
     EXPECT_EQ(d->windowTitle(), QStringLiteral("导入Excel表格数据"));
@@ -135,15 +136,15 @@ TEST_F(ExchangeFormsTest, ImportDialogLoadsSetsTargetsAndImportsTheTickedRows) {
   EXPECT_EQ(prompt.entries()[1].caption, QStringLiteral("提示信息"));
   EXPECT_EQ(prompt.entries()[1].text, QStringLiteral("是否要导入信息到剧本中？"));
   EXPECT_EQ(prompt.entries()[2].text, QStringLiteral("导入完成！"));
-  EXPECT_EQ(app.model->Lq7General[5].GovernV, governor);
-  EXPECT_EQ(app.model->Lq7General[6].ForceV, 1);  // option not ticked
+  EXPECT_EQ(window->document().model().Lq7General[5].GovernV, governor);
+  EXPECT_EQ(window->document().model().Lq7General[6].ForceV, 1);  // option not ticked
   EXPECT_TRUE(Action("mniSave")->isEnabled());
 }
 
 TEST_F(ExchangeFormsTest, BadTargetsAreMarkedThenStopTheImportBeforeAnyChange) {
   Open(demo::kDemoScenario);
-  SaveWorkbook(ExportGenerals(*app.model, app.names), dir / "g.xlsx");
-  app.model->Lq7General[0].GovernV = 1;
+  SaveWorkbook(ExportGenerals(window->document().model(), app.names), dir / "g.xlsx");
+  window->document().model().Lq7General[0].GovernV = 1;
   InImportDialog([&](QDialog* d) {
     Load(d, dir / "g.xlsx");
     ListView* rows = Rows(d);
@@ -171,7 +172,7 @@ TEST_F(ExchangeFormsTest, BadTargetsAreMarkedThenStopTheImportBeforeAnyChange) {
   EXPECT_EQ(messages[0].text.left(5), QStringLiteral("导入完成！"));
   EXPECT_EQ(messages[1].caption, QStringLiteral("错误"));
   EXPECT_TRUE(messages[1].text.contains(QStringLiteral("850-无效编号")));
-  EXPECT_EQ(app.model->Lq7General[0].GovernV, 1);  // the later row was not imported either
+  EXPECT_EQ(window->document().model().Lq7General[0].GovernV, 1);  // the later row was not imported either
   EXPECT_EQ(prompt.entries().back().text, QStringLiteral("是否要清除所有编号？？？"));
 }
 

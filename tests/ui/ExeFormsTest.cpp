@@ -23,6 +23,7 @@
 #include "tests/ui/EditorFixture.h"
 #include "tests/ui/ModalDriver.h"
 #include "tests/ui/ScriptedPrompt.h"
+#include "ui/DataDocument.h"
 #include "ui/ListModel.h"
 #include "ui/ListView.h"
 #include "ui/TfrmMain.h"
@@ -89,7 +90,7 @@ class ExeFormsTest : public ::testing::Test {
 
 TEST_F(ExeFormsTest, Mode254ShowsTheExecutableSheetsAndCommands) {
   OpenExe();
-  EXPECT_EQ(app.model->SecMode, kModeExecutable);
+  EXPECT_EQ(window->document().model().SecMode, kModeExecutable);
   EXPECT_EQ(VisibleMainSheets(), (std::set<std::string>{"rztbExeInfo", "rztbCityRelate"}));
   EXPECT_EQ(Tabs()->currentWidget()->objectName(), QStringLiteral("rztbExeInfo"));
   EXPECT_EQ(Tabs("rzpgcCityRelate")->currentWidget()->objectName(), QStringLiteral("rztbCityNear"));
@@ -126,7 +127,7 @@ TEST_F(ExeFormsTest, LargeExecutableAlsoShowsRewardsUiListsAndMarkers) {
 TEST_F(ExeFormsTest, AnotherFileAfterTheExecutableHidesItsSheets) {
   OpenExe(demo::kDemoExeLarge);
   window->OpenDataFile(Q(dir / demo::kDemoScenario));
-  EXPECT_EQ(app.model->SecMode, kModeScenario);
+  EXPECT_EQ(window->document().model().SecMode, kModeScenario);
   for (const char* sheet : {"rztbExeInfo", "rztbCityRelate", "rztbItemGen", "rztbMenu", "rztbPowerUI"})
     EXPECT_EQ(VisibleMainSheets().count(sheet), 0u) << sheet;
   EXPECT_FALSE(Action("mniGameTitle")->isEnabled());
@@ -143,7 +144,7 @@ TEST_F(ExeFormsTest, RefusedFilesChangeNothing) {
     EXPECT_EQ(prompt.entries()[0].caption, QStringLiteral("错误"));
     EXPECT_EQ(prompt.entries()[0].icon, Icon::Error);
     EXPECT_EQ(prompt.entries()[0].text, QStringLiteral("读取失败，请确认是正确的岚川纪7PK的1.1版本文件！！！"));
-    EXPECT_EQ(app.model->SecMode, kModeNone);
+    EXPECT_EQ(window->document().model().SecMode, kModeNone);
     EXPECT_EQ(window->windowTitle(), TfrmMain::TitleText());
     EXPECT_EQ(List(ListId::lvText)->rowCount(), 0);
     EXPECT_FALSE(SaveEnabled());
@@ -152,7 +153,7 @@ TEST_F(ExeFormsTest, RefusedFilesChangeNothing) {
   window->OpenExe(Q(dir.path()));  // a folder
   ASSERT_EQ(prompt.messages().size(), 1u);
   EXPECT_EQ(prompt.messages()[0].caption, QStringLiteral("错误"));
-  EXPECT_EQ(app.model->SecMode, kModeNone);
+  EXPECT_EQ(window->document().model().SecMode, kModeNone);
 }
 
 // After an accepted executable, a file that is refused or cannot be read
@@ -166,17 +167,17 @@ TEST_F(ExeFormsTest, ARefusedFileAfterAnExecutableKeepsItOpenAndSavable) {
   fs::resize_file(dir / "cut.exe", 5'999'999);
   const Bytes cutBefore = test::ReadBytes(dir / "cut.exe");
   const std::string text5 = Cell(List(ListId::lvText), 5, 2);
-  app.exe->Lq7CityAscription[0].CityID = 40;
-  window->SetChanged(true);
+  window->document().exe().Lq7CityAscription[0].CityID = 40;
+  window->document().MarkModified();
   for (const fs::path& refused : {dir / "short.exe", dir / "cut.exe", dir.path()}) {
     prompt.Clear();
     window->OpenExe(Q(refused));
     ASSERT_EQ(prompt.messages().size(), 1u) << refused;
     EXPECT_EQ(prompt.messages()[0].caption, QStringLiteral("错误"));
-    EXPECT_EQ(app.model->SecMode, kModeExecutable);
-    EXPECT_EQ(app.exePath, exe);
-    EXPECT_EQ(app.exe->path, exe);
-    EXPECT_EQ(+app.exe->Lq7CityAscription[0].CityID, 40);
+    EXPECT_EQ(window->document().model().SecMode, kModeExecutable);
+    EXPECT_EQ(window->document().exe().path, exe);
+    EXPECT_EQ(window->document().exe().path, exe);
+    EXPECT_EQ(+window->document().exe().Lq7CityAscription[0].CityID, 40);
     EXPECT_EQ(List(ListId::lvText)->rowCount(), 3484);
     EXPECT_EQ(Cell(List(ListId::lvText), 5, 2), text5);
     EXPECT_EQ(List(ListId::lvCityNear)->rowCount(), 87);
@@ -204,10 +205,10 @@ TEST_F(ExeFormsTest, ASaveThatWouldWriteNothingIsAFailedSave) {
   const fs::path exe = dir / "notext.exe";
   test::WriteBytes(exe, bytes);
   OpenExe("notext.exe");
-  EXPECT_EQ(app.model->SecMode, kModeExecutable);
+  EXPECT_EQ(window->document().model().SecMode, kModeExecutable);
   EXPECT_EQ(List(ListId::lvText)->rowCount(), 0);
-  app.exe->Lq7CityAscription[0].CityID = 40;
-  window->SetChanged(true);
+  window->document().exe().Lq7CityAscription[0].CityID = 40;
+  window->document().MarkModified();
   Action("mniSave")->trigger();
   ASSERT_EQ(prompt.messages().size(), 1u);
   EXPECT_EQ(prompt.messages()[0].caption, QStringLiteral("错误"));
@@ -222,9 +223,9 @@ TEST_F(ExeFormsTest, ASaveThatWouldWriteNothingIsAFailedSave) {
   prompt.Clear();
   prompt.AnswerSave(Prompt::SaveAnswer::Save);
   window->OpenWithQuestion(Q(dir / demo::kDemoScenario));
-  EXPECT_EQ(app.model->SecMode, kModeExecutable);
+  EXPECT_EQ(window->document().model().SecMode, kModeExecutable);
   EXPECT_TRUE(SaveEnabled());
-  EXPECT_EQ(+app.exe->Lq7CityAscription[0].CityID, 40);
+  EXPECT_EQ(+window->document().exe().Lq7CityAscription[0].CityID, 40);
 }
 
 TEST_F(ExeFormsTest, MenuCommandOpensTheChosenExecutable) {
@@ -233,7 +234,7 @@ TEST_F(ExeFormsTest, MenuCommandOpensTheChosenExecutable) {
   ASSERT_EQ(prompt.entries().size(), 1u);
   EXPECT_EQ(prompt.entries()[0].caption, QStringLiteral("选择tev07pk程序"));
   EXPECT_EQ(prompt.entries()[0].text, QStringLiteral("岚川纪7PK（.exe）|*.exe"));
-  EXPECT_EQ(app.model->SecMode, kModeExecutable);
+  EXPECT_EQ(window->document().model().SecMode, kModeExecutable);
 }
 
 TEST_F(ExeFormsTest, EditedTextIsSavedInPlaceAfterOneBackup) {
@@ -264,7 +265,7 @@ TEST_F(ExeFormsTest, EditedTextIsSavedInPlaceAfterOneBackup) {
   EXPECT_EQ(std::string(slot, 12), std::string("ABCDEFGHIJ\0\0", 12));
 
   prompt.Clear();
-  window->SetChanged(true);
+  window->document().MarkModified();
   Action("mniSave")->trigger();
   EXPECT_EQ(LastMessage().text, QStringLiteral("修改EXE保存成功！！！"));  // the backup is made once
 }
@@ -296,7 +297,7 @@ TEST_F(ExeFormsTest, ChoosingTheNamesScenarioRenamesRewardsAndMarkers) {
   app.names.GenNameList.clear();
   app.names.ItemNameList.clear();
   window->RefreshLists();
-  const std::uint32_t gen = app.exe->Lq7ItemGen[0].GenID;
+  const std::uint32_t gen = window->document().exe().Lq7ItemGen[0].GenID;
   ASSERT_EQ(Cell(List(ListId::lvItemGen), 0, 1), std::to_string(gen));
   List(ListId::lvItemGen)->selectFoundRows(std::vector<int>{3});
   prompt.ChooseFile(Q(dir / demo::kDemoScenario));
@@ -305,7 +306,7 @@ TEST_F(ExeFormsTest, ChoosingTheNamesScenarioRenamesRewardsAndMarkers) {
   ASSERT_GT(app.names.GenNameList.size(), gen);
   EXPECT_EQ(Cell(List(ListId::lvItemGen), 0, 1), app.names.GenNameList[gen]);
   EXPECT_NE(Cell(List(ListId::lvItemGen), 0, 1), std::to_string(gen));
-  const std::uint32_t ruler = app.exe->Lq7PowerUI[1].GenID;
+  const std::uint32_t ruler = window->document().exe().Lq7PowerUI[1].GenID;
   if (ruler < app.names.GenNameList.size()) {
     EXPECT_EQ(Cell(List(ListId::lvPowerUI), 1, 1), app.names.GenNameList[ruler]);
   }
@@ -318,7 +319,7 @@ TEST_F(ExeFormsTest, ChoosingTheNamesScenarioRenamesRewardsAndMarkers) {
 TEST_F(ExeFormsTest, AnEmptyTextIsRefusedAndTheDialogStaysOpen) {
   OpenExe();
   const std::string before = Cell(List(ListId::lvText), 1, 2);
-  const Bytes slotBefore = app.exe->Lq7TextArr[1].Text;
+  const Bytes slotBefore = window->document().exe().Lq7TextArr[1].Text;
   EXPECT_EQ(DoubleClick(List(ListId::lvText), {1},
                         [this](QWidget* d) {
                           Child<QLineEdit>(d, "edtText")->clear();
@@ -332,7 +333,7 @@ TEST_F(ExeFormsTest, AnEmptyTextIsRefusedAndTheDialogStaysOpen) {
                           Child<QPushButton>(d, "btnCancel")->click();
                         }),
             1);
-  EXPECT_EQ(app.exe->Lq7TextArr[1].Text, slotBefore);
+  EXPECT_EQ(window->document().exe().Lq7TextArr[1].Text, slotBefore);
   EXPECT_EQ(Cell(List(ListId::lvText), 1, 2), before);
   EXPECT_EQ(Cell(List(ListId::lvText), 1, 4), "");
   EXPECT_FALSE(SaveEnabled());
@@ -353,11 +354,14 @@ TEST_F(ExeFormsTest, CancelledTextEditorChangesNothing) {
 
 TEST_F(ExeFormsTest, FailedSaveShowsTheErrorAndKeepsSaveEnabled) {
   OpenExe();
-  window->SetChanged(true);
+  window->document().MarkModified();
   fs::rename(dir / demo::kDemoExeSmall, dir / "moved.exe");
   Action("mniSave")->trigger();
   ASSERT_EQ(prompt.messages().size(), 1u);
-  EXPECT_TRUE(prompt.messages()[0].text.startsWith(QStringLiteral("DataFileError:")));
+  // The message is the program's own, without a class name.
+  EXPECT_EQ(prompt.messages()[0].caption, QStringLiteral("错误"));
+  EXPECT_TRUE(prompt.messages()[0].text.contains(QStringLiteral("tev07pk.exe")));
+  EXPECT_FALSE(prompt.messages()[0].text.contains(QStringLiteral("DataFileError")));
   EXPECT_TRUE(SaveEnabled());
   EXPECT_FALSE(fs::exists(dir / demo::kDemoExeSmall));
   EXPECT_FALSE(fs::exists(dir / "tev07pk.exe.bak"));
@@ -367,13 +371,14 @@ TEST_F(ExeFormsTest, ReadOnlyExecutableIsNotWrittenAndSaveStaysEnabled) {
   OpenExe();
   const fs::path exe = dir / demo::kDemoExeSmall;
   const Bytes before = test::ReadBytes(exe);
-  app.exe->Lq7CityAscription[0].CityID = 40;
-  window->SetChanged(true);
+  window->document().exe().Lq7CityAscription[0].CityID = 40;
+  window->document().MarkModified();
   fs::permissions(exe, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
   Action("mniSave")->trigger();
   ASSERT_EQ(prompt.messages().size(), 1u);
-  EXPECT_TRUE(prompt.messages()[0].text.startsWith(QStringLiteral("DataFileError:")));
+  EXPECT_EQ(prompt.messages()[0].caption, QStringLiteral("错误"));
+  EXPECT_FALSE(prompt.messages()[0].text.contains(QStringLiteral("DataFileError")));
   EXPECT_TRUE(SaveEnabled());
   EXPECT_EQ(test::ReadBytes(exe), before);
   EXPECT_FALSE(fs::exists(dir / "tev07pk.exe.bak"));
@@ -382,7 +387,7 @@ TEST_F(ExeFormsTest, ReadOnlyExecutableIsNotWrittenAndSaveStaysEnabled) {
 TEST_F(ExeFormsTest, MalformedDefaultsPackageIsRefusedAndTheTablesStay) {
   OpenExe();
   test::WriteBytes(dir / "bad.morvcm", Bytes{'<', 'x'});
-  app.exe->Lq7CityMove[0].lpArr[1] = 77;
+  window->document().exe().Lq7CityMove[0].lpArr[1] = 77;
   prompt.ChooseFile(Q(dir / "bad.morvcm"));
   Trigger("mniBackCode", [](QWidget* d) {
     Child<QPushButton>(d, "btnDefaults")->click();
@@ -391,21 +396,21 @@ TEST_F(ExeFormsTest, MalformedDefaultsPackageIsRefusedAndTheTablesStay) {
   });
   EXPECT_EQ(prompt.messages().size(), 1u);
   EXPECT_EQ(prompt.messages()[0].caption, QStringLiteral("错误"));
-  EXPECT_EQ(app.exe->Lq7CityMove[0].lpArr[1], 77);
+  EXPECT_EQ(window->document().exe().Lq7CityMove[0].lpArr[1], 77);
   EXPECT_FALSE(SaveEnabled());
 }
 
 TEST_F(ExeFormsTest, DistanceCommandsAskComputeAndReport) {
   OpenExe();
-  app.exe->Lq7CityDistance[0].lpArr[1] = 99;
+  window->document().exe().Lq7CityDistance[0].lpArr[1] = 99;
   prompt.AnswerQuestion(false);
   Action("mniN19")->trigger();
-  EXPECT_EQ(app.exe->Lq7CityDistance[0].lpArr[1], 99);
+  EXPECT_EQ(window->document().exe().Lq7CityDistance[0].lpArr[1], 99);
   EXPECT_FALSE(SaveEnabled());
   prompt.AnswerQuestion(true);
   Action("mniN21")->trigger();
   EXPECT_EQ(prompt.entries().back().text, QStringLiteral("计算完成！"));
-  EXPECT_EQ(app.exe->Lq7CityDistance[0].lpArr[1], 1);
+  EXPECT_EQ(window->document().exe().Lq7CityDistance[0].lpArr[1], 1);
   EXPECT_EQ(Cell(List(ListId::lvCityDistance), 0, 3), "1");
   EXPECT_TRUE(SaveEnabled());
 }
@@ -416,13 +421,13 @@ TEST_F(ExeFormsTest, RewardWithAnItemBeyondTheNamesKeepsItOnOk) {
     EXPECT_EQ(Child<QComboBox>(d, "cbbItemID")->currentIndex(), -1);
     Child<QPushButton>(d, "btnOK")->click();
   });
-  EXPECT_EQ(+app.exe->Lq7ItemGen[5].ItemID, 120u);
+  EXPECT_EQ(+window->document().exe().Lq7ItemGen[5].ItemID, 120u);
   DoubleClick(List(ListId::lvItemGen), {5}, [](QWidget* d) {
     QComboBox* gen = Child<QComboBox>(d, "cbbGenID");
     gen->setCurrentIndex(gen->count() - 1);  // 无
     Child<QPushButton>(d, "btnOK")->click();
   });
-  EXPECT_EQ(+app.exe->Lq7ItemGen[5].GenID, 0xFFFFu);
+  EXPECT_EQ(+window->document().exe().Lq7ItemGen[5].GenID, 0xFFFFu);
 }
 
 TEST_F(ExeFormsTest, MarkerSetToNoneIsEmptiedAndOpensWithNone) {
@@ -432,7 +437,7 @@ TEST_F(ExeFormsTest, MarkerSetToNoneIsEmptiedAndOpensWithNone) {
     gen->setCurrentIndex(gen->count() - 1);
     Child<QPushButton>(d, "btnOK")->click();
   });
-  EXPECT_EQ(+app.exe->Lq7PowerUI[0].GenID, 0xFFFFFFFFu);
+  EXPECT_EQ(+window->document().exe().Lq7PowerUI[0].GenID, 0xFFFFFFFFu);
   EXPECT_EQ(Cell(List(ListId::lvPowerUI), 0, 1), "");
   DoubleClick(List(ListId::lvPowerUI), {0}, [](QWidget* d) {
     QComboBox* gen = Child<QComboBox>(d, "cbbGenID");
@@ -448,27 +453,27 @@ TEST_F(ExeFormsTest, BaseEditorsWriteTheSelectedRows) {
     test::Type(Child<QLineEdit>(d, "edt1"), QStringLiteral("17"));
     Child<QPushButton>(d, "btnOK")->click();
   });
-  EXPECT_EQ(app.exe->Lq7CityMove[3].lpArr[0], 17);
-  EXPECT_EQ(app.exe->Lq7CityMove[4].lpArr[0], 17);
+  EXPECT_EQ(window->document().exe().Lq7CityMove[3].lpArr[0], 17);
+  EXPECT_EQ(window->document().exe().Lq7CityMove[4].lpArr[0], 17);
   EXPECT_EQ(Cell(List(ListId::lvCityMove), 4, 2), "17");
   DoubleClick(List(ListId::lvCityNear), {0}, [](QWidget* d) {
     test::Type(Child<QLineEdit>(d, "edtlp1_X"), QStringLiteral("150"));
     test::Type(Child<QLineEdit>(d, "edtlp1_Y"), QStringLiteral(""));
     Child<QPushButton>(d, "btnOK")->click();
   });
-  EXPECT_EQ(app.exe->Lq7CityNear[0].CityNear[0].X, 150);
-  EXPECT_EQ(app.exe->Lq7CityNear[0].CityNear[0].Y, 65535);
+  EXPECT_EQ(window->document().exe().Lq7CityNear[0].CityNear[0].X, 150);
+  EXPECT_EQ(window->document().exe().Lq7CityNear[0].CityNear[0].Y, 65535);
   DoubleClick(List(ListId::lvCityAscription), {50}, [](QWidget* d) {
     Child<QComboBox>(d, "cbbCity")->setCurrentIndex(7);
     Child<QPushButton>(d, "btnOK")->click();
   });
-  EXPECT_EQ(+app.exe->Lq7CityAscription[50].CityID, 7);
+  EXPECT_EQ(+window->document().exe().Lq7CityAscription[50].CityID, 7);
 }
 
 TEST_F(ExeFormsTest, PatchDialogRestoresNopBlocksAndLeavesUnknownSwitchesAlone) {
   OpenExe();
-  ASSERT_EQ(app.exe->patchBytes[1][0], 0x90);
-  const auto unknown = app.exe->patchBytes[6];
+  ASSERT_EQ(window->document().exe().patchBytes[1][0], 0x90);
+  const auto unknown = window->document().exe().patchBytes[6];
   Trigger("mniExePath", [](QWidget* d) {
     EXPECT_FALSE(Child<QCheckBox>(d, "chkEndYear")->isEnabled());
     EXPECT_TRUE(Child<QCheckBox>(d, "chkGenLimit")->isChecked());
@@ -476,9 +481,9 @@ TEST_F(ExeFormsTest, PatchDialogRestoresNopBlocksAndLeavesUnknownSwitchesAlone) 
     Child<QCheckBox>(d, "chkGenState")->setChecked(true);
     Child<QPushButton>(d, "btnOK")->click();
   });
-  EXPECT_EQ(app.exe->patchBytes[1], (std::array<std::uint8_t, 6>{0x89, 0x86, 0x98, 0x00, 0x00, 0x00}));
-  EXPECT_EQ(app.exe->patchBytes[0][0], 0x90);
-  EXPECT_EQ(app.exe->patchBytes[6], unknown);
+  EXPECT_EQ(window->document().exe().patchBytes[1], (std::array<std::uint8_t, 6>{0x89, 0x86, 0x98, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(window->document().exe().patchBytes[0][0], 0x90);
+  EXPECT_EQ(window->document().exe().patchBytes[6], unknown);
   EXPECT_TRUE(SaveEnabled());
 }
 
@@ -490,22 +495,22 @@ TEST_F(ExeFormsTest, TitleAndSavePathDialogs) {
     EXPECT_EQ(Child<QLabel>(d, "lblHint")->text(), QStringLiteral("提示：当前使用的字节数：20，超出字节：1"));
     Child<QPushButton>(d, "btnOK")->click();
   });
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(app.exe->Lq7Title.Title), 20),
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(window->document().exe().Lq7Title.Title), 20),
             std::string("ABCDEFGHIJKLMNOPQRS\0", 20));
   Trigger("mniSavePath", [](QWidget* d) {
     test::Type(Child<QLineEdit>(d, "edtText"), QStringLiteral("Vahn\\Tev07 Tc12"));
     EXPECT_EQ(Child<QLabel>(d, "lblHint")->text(), QStringLiteral("提示：当前使用的字节数：15，超出字节：1"));
     Child<QPushButton>(d, "btnOK")->click();
   });
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(app.exe->Lq7SavePath.Path), 16),
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(window->document().exe().Lq7SavePath.Path), 16),
             std::string("Vahn\\Tev07 Tc1\0\0", 16));
 }
 
 TEST_F(ExeFormsTest, RestoreOfOneTableFromTheFirstReadTables) {
   OpenExe();
-  const std::uint8_t near0 = app.exe->Lq7CityNear[0].CityNear[0].base;
-  app.exe->Lq7CityMove[0].lpArr[1] = 77;
-  app.exe->Lq7CityNear[0].CityNear[0].base = 9;
+  const std::uint8_t near0 = window->document().exe().Lq7CityNear[0].CityNear[0].base;
+  window->document().exe().Lq7CityMove[0].lpArr[1] = 77;
+  window->document().exe().Lq7CityNear[0].CityNear[0].base = 9;
   prompt.AnswerQuestion(true);
   Trigger("mniBackCode", [](QWidget* d) {
     EXPECT_TRUE(Child<QLabel>(d, "lblSource")->text().contains(QStringLiteral("首次打开时的数据")));
@@ -514,8 +519,8 @@ TEST_F(ExeFormsTest, RestoreOfOneTableFromTheFirstReadTables) {
     Child<QPushButton>(d, "btnOK")->click();
   });
   EXPECT_EQ(prompt.entries().back().text, QStringLiteral("是否还原据点相关数据？"));
-  EXPECT_EQ(app.exe->Lq7CityMove[0].lpArr[1], 1);
-  EXPECT_EQ(app.exe->Lq7CityNear[0].CityNear[0].base, 9);
+  EXPECT_EQ(window->document().exe().Lq7CityMove[0].lpArr[1], 1);
+  EXPECT_EQ(window->document().exe().Lq7CityNear[0].CityNear[0].base, 9);
   EXPECT_NE(near0, 9);
   EXPECT_EQ(Cell(List(ListId::lvCityMove), 0, 3), "1");
   EXPECT_TRUE(SaveEnabled());
@@ -546,19 +551,19 @@ TEST_F(ExeFormsTest, MoveTurnsFromAGlobalScenarioAndItsRefusals) {
     });
     return LastMessage().text;
   };
-  app.exe->Lq7CityMove[0].lpArr[1] = 55;
+  window->document().exe().Lq7CityMove[0].lpArr[1] = 55;
   EXPECT_EQ(run(dir / "none.lq7"), QStringLiteral("文件不存在，无法导入！"));
   EXPECT_EQ(run(dir / "Scenario2.lq7"), QStringLiteral("读取文件失败，无法导入！"));
   EXPECT_EQ(run(dir / demo::kDemoScenario), QStringLiteral("读取文件失败，无法导入！"));
-  EXPECT_EQ(app.exe->Lq7CityMove[0].lpArr[1], 55);
+  EXPECT_EQ(window->document().exe().Lq7CityMove[0].lpArr[1], 55);
   EXPECT_EQ(run(dir / demo::kDemoGlobalScenario), QStringLiteral("城市移动回合计算完成！"));
-  EXPECT_NE(app.exe->Lq7CityMove[0].lpArr[1], 55);
+  EXPECT_NE(window->document().exe().Lq7CityMove[0].lpArr[1], 55);
   EXPECT_TRUE(SaveEnabled());
 }
 
 TEST_F(ExeFormsTest, TextsCopiedFromASecondExecutable) {
   OpenExe();
-  app.exe->Lq7TextArr[0].Text.assign(app.exe->Lq7TextArr[0].Len, 'z');
+  window->document().exe().Lq7TextArr[0].Text.assign(window->document().exe().Lq7TextArr[0].Len, 'z');
   Trigger("mniExeImp", [&](QWidget* d) {
     auto* form = static_cast<TfrmExeImExport*>(d);
     form->ChooseFile(Q(dir / demo::kDemoExeLarge));
@@ -567,7 +572,7 @@ TEST_F(ExeFormsTest, TextsCopiedFromASecondExecutable) {
     list->listModel()->setChecked(0, true);
     Child<QPushButton>(d, "btnOK")->click();
   });
-  EXPECT_EQ(app.exe->Lq7TextArr[0].Text[0], 0xBA);  // 演 in BIG5 again
+  EXPECT_EQ(window->document().exe().Lq7TextArr[0].Text[0], 0xBA);  // 演 in BIG5 again
   EXPECT_EQ(LastMessage().text, QStringLiteral("导入完成，要使导入有效，请保存！！！"));
   EXPECT_EQ(Cell(List(ListId::lvText), 0, 4), "○");
 }

@@ -9,9 +9,11 @@
 #include "demo/DemoFiles.h"
 #include "tests/core/TestFiles.h"
 #include "tests/ui/ScriptedPrompt.h"
-#include "ui/AppContext.h"
+#include "core/AppContext.h"
+#include "core/DataModel.h"
+#include "ui/DataDocument.h"
 #include "ui/ListView.h"
-#include "ui/TfrmFileDiff.h"
+#include "exchange/forms/TfrmFileDiff.h"
 
 namespace corvane {
 namespace {
@@ -26,14 +28,12 @@ class FileDiffFormTest : public ::testing::Test {
     demo::WriteDemoFiles(dir.path());
     LoadAppSettings(app, dir / "Corvane.ini");
   }
-  void Open(const char* name) {
-    ASSERT_TRUE(ReadLq7Data(*app.model, dir / name));
-    app.model->CurFileName = dir / name;
-  }
+  void Open(const char* name) { doc.Open(dir / name); }
   TfrmFileDiff* Form() const { return owner.findChild<TfrmFileDiff*>(QStringLiteral("frmFileDiff")); }
 
   test::TempDir dir;
   AppContext app;
+  DataDocument doc{app};
   ScriptedPrompt prompt;
   QWidget owner;
 };
@@ -42,11 +42,11 @@ class FileDiffFormTest : public ::testing::Test {
 // the edit is the one row, the file on disk its new value.
 TEST_F(FileDiffFormTest, ShowsTheOpenFilesUnsavedEditAgainstTheChosenFile) {
   Open(demo::kDemoScenario);
-  const int loyal = app.model->Lq7General[7].Loyal;
-  app.model->Lq7General[7].Loyal = static_cast<std::uint8_t>(loyal == 99 ? 98 : 99);
+  const int loyal = doc.model().Lq7General[7].Loyal;
+  doc.model().Lq7General[7].Loyal = static_cast<std::uint8_t>(loyal == 99 ? 98 : 99);
   prompt.ChooseFile(Q(dir / demo::kDemoScenario));
 
-  mniFileDiffClick(owner, app, prompt);
+  mniFileDiffClick(owner, doc, app, prompt);
 
   EXPECT_TRUE(prompt.messages().empty());
   TfrmFileDiff* form = Form();
@@ -59,7 +59,7 @@ TEST_F(FileDiffFormTest, ShowsTheOpenFilesUnsavedEditAgainstTheChosenFile) {
   ASSERT_EQ(row.subItems.size(), 5u);
   EXPECT_EQ(row.subItems[0], "7");
   EXPECT_EQ(row.subItems[2], "忠诚");
-  EXPECT_EQ(row.subItems[3], std::to_string(app.model->Lq7General[7].Loyal));
+  EXPECT_EQ(row.subItems[3], std::to_string(doc.model().Lq7General[7].Loyal));
   EXPECT_EQ(row.subItems[4], std::to_string(loyal));
   EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("stat1Panel0"))->text(), QStringLiteral("不同之处：1"));
   form->close();
@@ -68,16 +68,13 @@ TEST_F(FileDiffFormTest, ShowsTheOpenFilesUnsavedEditAgainstTheChosenFile) {
 // In the executable mode the open executable's tables, as edited, are
 // compared with another executable's.
 TEST_F(FileDiffFormTest, AnExecutableAgainstAnotherExecutable) {
-  std::optional<ExeData> exe = LoadExe(dir / demo::kDemoExeSmall);
-  ASSERT_TRUE(exe);
-  *app.exe = std::move(*exe);
-  app.exePath = dir / demo::kDemoExeSmall;
-  app.model->SecMode = kModeExecutable;
-  const std::uint8_t was = app.exe->Lq7CityDistance[1].lpArr[2];
-  app.exe->Lq7CityDistance[1].lpArr[2] = static_cast<std::uint8_t>(was == 9 ? 8 : 9);
+  doc.Open(dir / demo::kDemoExeSmall);
+  ASSERT_EQ(doc.mode(), kModeExecutable);
+  const std::uint8_t was = doc.exe().Lq7CityDistance[1].lpArr[2];
+  doc.exe().Lq7CityDistance[1].lpArr[2] = static_cast<std::uint8_t>(was == 9 ? 8 : 9);
   prompt.ChooseFile(Q(dir / demo::kDemoExeSmall));
 
-  mniFileDiffClick(owner, app, prompt);
+  mniFileDiffClick(owner, doc, app, prompt);
 
   EXPECT_TRUE(prompt.messages().empty());
   ASSERT_EQ(prompt.entries().size(), 1u);
@@ -88,26 +85,26 @@ TEST_F(FileDiffFormTest, AnExecutableAgainstAnotherExecutable) {
   ASSERT_EQ(t.rows.size(), 1u);
   EXPECT_EQ(t.rows[0].caption, "据点距离（无难所）");
   EXPECT_EQ(t.rows[0].subItems[0], "1");
-  EXPECT_EQ(t.rows[0].subItems[3], std::to_string(app.exe->Lq7CityDistance[1].lpArr[2]));
+  EXPECT_EQ(t.rows[0].subItems[3], std::to_string(doc.exe().Lq7CityDistance[1].lpArr[2]));
   EXPECT_EQ(t.rows[0].subItems[4], std::to_string(was));
   form->close();
 }
 
 TEST_F(FileDiffFormTest, RefusalsAreMessagesAndOpenNoWindow) {
   // Nothing open.
-  mniFileDiffClick(owner, app, prompt);
+  mniFileDiffClick(owner, doc, app, prompt);
   ASSERT_EQ(prompt.messages().size(), 1u);
   EXPECT_EQ(prompt.messages()[0].text, QStringLiteral("请先打开剧本、存档、全局剧本或新武将文件。"));
   // A file of another kind.
   Open(demo::kDemoScenario);
   prompt.ChooseFile(Q(dir / demo::kDemoSavePlain));
-  mniFileDiffClick(owner, app, prompt);
+  mniFileDiffClick(owner, doc, app, prompt);
   ASSERT_EQ(prompt.messages().size(), 2u);
   EXPECT_EQ(prompt.messages()[1].caption, QStringLiteral("错误"));
   EXPECT_EQ(prompt.messages()[1].text, QStringLiteral("两个文件的种类不同（剧本、存档），无法比较。"));
   // A cancelled file dialog.
   prompt.ChooseFile(std::nullopt);
-  mniFileDiffClick(owner, app, prompt);
+  mniFileDiffClick(owner, doc, app, prompt);
   EXPECT_EQ(prompt.messages().size(), 2u);
   EXPECT_EQ(Form(), nullptr);
 }

@@ -20,6 +20,7 @@
 #include "tests/exchange/FakeGameProcess.h"
 #include "tests/ui/ModalDriver.h"
 #include "tests/ui/ScriptedPrompt.h"
+#include "ui/DataDocument.h"
 #include "ui/ListView.h"
 #include "ui/TfrmMain.h"
 
@@ -164,7 +165,7 @@ class FacePicFormTest : public GameFormsTest {
 
 TEST_F(FacePicFormTest, ReadsTheFaceFileJoinedWithTheScenario) {
   Open(demo::kDemoScenario);
-  TfrmFacePic dialog(app, prompt);
+  TfrmFacePic dialog(window->document().face(), window->document().model(), app, prompt);
   EXPECT_FALSE(Child<QPushButton>(&dialog, "btnSave")->isEnabled());
   prompt.ChooseFile(Q(FaceFile()));
   Click(&dialog, "btnRead");
@@ -184,7 +185,7 @@ TEST_F(FacePicFormTest, ReadsTheFaceFileJoinedWithTheScenario) {
 TEST_F(FacePicFormTest, EditsSelectedFacesAndSavesOnlyTheTable) {
   Open(demo::kDemoScenario);
   const Bytes before = test::ReadBytes(FaceFile());
-  TfrmFacePic dialog(app, prompt);
+  TfrmFacePic dialog(window->document().face(), window->document().model(), app, prompt);
   dialog.ReadFaceFile(Q(FaceFile()));
   auto* lvGen = Child<ListView>(&dialog, "lvGen");
   const int rows[] = {0, 2};
@@ -215,8 +216,30 @@ TEST_F(FacePicFormTest, EditsSelectedFacesAndSavesOnlyTheTable) {
   EXPECT_EQ(test::ReadBytes(dir / "Tev07Face.fce.bak"), before);
 }
 
+// The face file changed on disk since it was read: 保存修改 asks before it
+// writes over that change; 取消 keeps the file as the other program left it.
+TEST_F(FacePicFormTest, AFaceFileChangedOnDiskAsksBeforeItIsSavedOver) {
+  Open(demo::kDemoScenario);
+  TfrmFacePic dialog(window->document().face(), window->document().model(), app, prompt);
+  dialog.ReadFaceFile(Q(FaceFile()));
+  Bytes theirs = test::ReadBytes(FaceFile());
+  theirs.back() ^= 0xFF;  // another program's change, outside the table
+  test::WriteBytes(FaceFile(), theirs);
+  prompt.Clear();
+  prompt.AnswerQuestion(false);
+  Click(&dialog, "btnSave");
+  ASSERT_EQ(prompt.entries().size(), 1u);
+  EXPECT_EQ(prompt.entries()[0].kind, ScriptedPrompt::Kind::Question);
+  EXPECT_TRUE(prompt.entries()[0].text.contains(QStringLiteral("已被其他程序修改")));
+  EXPECT_EQ(test::ReadBytes(FaceFile()), theirs);
+  prompt.AnswerQuestion(true);
+  Click(&dialog, "btnSave");
+  ExpectLastMessage("提示", "保存修改完成！", Icon::Information);
+  EXPECT_EQ(test::ReadBytes(FaceFile()).back(), theirs.back()) << "only the header and table are written";
+}
+
 TEST_F(FacePicFormTest, AFileOfAnotherKindIsRefused) {
-  TfrmFacePic dialog(app, prompt);
+  TfrmFacePic dialog(window->document().face(), window->document().model(), app, prompt);
   dialog.ReadFaceFile(Q(FaceFile()));
   EXPECT_TRUE(Child<QPushButton>(&dialog, "btnSave")->isEnabled());
   dialog.ReadFaceFile(Q(dir / demo::kDemoScenario));
@@ -227,7 +250,7 @@ TEST_F(FacePicFormTest, AFileOfAnotherKindIsRefused) {
 
 TEST_F(FacePicFormTest, WithTheGlobalScenarioOnlyNumbersShow) {
   Open(demo::kDemoGlobalScenario);
-  TfrmFacePic dialog(app, prompt);
+  TfrmFacePic dialog(window->document().face(), window->document().model(), app, prompt);
   dialog.ReadFaceFile(Q(FaceFile()));
   EXPECT_TRUE(Child<ListView>(&dialog, "lvGen")->table().rows[6].subItems[1].empty());
   EXPECT_EQ(Child<ListView>(&dialog, "lvFac")->rowCount(), 0);
@@ -235,7 +258,7 @@ TEST_F(FacePicFormTest, WithTheGlobalScenarioOnlyNumbersShow) {
 
 TEST_F(FacePicFormTest, WritesFaceNamesIntoTheFaceEditorConfiguration) {
   Open(demo::kDemoScenario);
-  TfrmFacePic dialog(app, prompt);
+  TfrmFacePic dialog(window->document().face(), window->document().model(), app, prompt);
   dialog.ReadFaceFile(Q(FaceFile()));
   const auto ini = dir / demo::kDemoFaceIni;
   prompt.ChooseFile(Q(ini));

@@ -41,7 +41,7 @@ TEST_F(GeneralEditorTest, B5ShowsStrategyAndAiStrengthAndUnchangedOkKeepsIt) {
                {50, "普通(0)", "全国统一"}};
   for (const Case& c : cases) {
     Gen(20).b5 = c.b5;
-    TfrmGeneral dialog(app, prompt, ContextOf({20}));
+    TfrmGeneral dialog(m(), app, prompt, ContextOf({20}));
     EXPECT_EQ(Child<QComboBox>(&dialog, "cbbb5AI")->currentText().toStdString(), c.ai) << int(c.b5);
     EXPECT_EQ(Child<QComboBox>(&dialog, "cbbb5")->currentText().toStdString(), c.goal) << int(c.b5);
     dialog.btnOKClick();
@@ -53,19 +53,19 @@ TEST_F(GeneralEditorTest, B5IsPackedFromBothBoxesAndFollowsTheAiBoxMark) {
   Gen(20).b5 = 7;  // 较弱(-1), 维持现状
   Gen(21).b5 = 20;
   {
-    TfrmGeneral dialog(app, prompt, ContextOf({20, 21}));
+    TfrmGeneral dialog(m(), app, prompt, ContextOf({20, 21}));
     Choose(Child<QComboBox>(&dialog, "cbbb5"), 3);  // the same goal: its mark does not count for b5
     dialog.btnOKClick();
   }
   EXPECT_EQ(Gen(21).b5, 20);
   {
-    TfrmGeneral dialog(app, prompt, ContextOf({20, 21}));
+    TfrmGeneral dialog(m(), app, prompt, ContextOf({20, 21}));
     Choose(Child<QComboBox>(&dialog, "cbbb5AI"), 1);  // the same strength, marked
     dialog.btnOKClick();
   }
   EXPECT_EQ(Gen(21).b5, 7);
   {
-    TfrmGeneral dialog(app, prompt, ContextOf({20, 21}));
+    TfrmGeneral dialog(m(), app, prompt, ContextOf({20, 21}));
     Choose(Child<QComboBox>(&dialog, "cbbb5AI"), 10);
     Choose(Child<QComboBox>(&dialog, "cbbb5"), 2);
     dialog.btnOKClick();
@@ -78,7 +78,7 @@ TEST_F(GeneralEditorTest, SpecialSkillIdIsOneValueOverSEffectAndB2) {
   ASSERT_EQ(SpecialSkillOf(Gen(3)), 300u);
   Gen(3).b2 = static_cast<std::uint8_t>((Gen(3).b2 & 0x0C) | 0x02);
   {
-    TfrmGeneral dialog(app, prompt, ContextOf({3}));
+    TfrmGeneral dialog(m(), app, prompt, ContextOf({3}));
     auto* box = Child<QComboBox>(&dialog, "cbbSEffect");
     ASSERT_EQ(box->count(), 1024);
     EXPECT_EQ(box->currentIndex(), 300);
@@ -89,7 +89,7 @@ TEST_F(GeneralEditorTest, SpecialSkillIdIsOneValueOverSEffectAndB2) {
   EXPECT_EQ((Gen(3).b2 >> 2) & 3, 1);
   EXPECT_EQ(Gen(3).b2 & ~0x0C, 0x02);
   {
-    TfrmGeneral dialog(app, prompt, ContextOf({3}));
+    TfrmGeneral dialog(m(), app, prompt, ContextOf({3}));
     Choose(Child<QComboBox>(&dialog, "cbbSEffect"), 1023);
     dialog.btnOKClick();
   }
@@ -100,7 +100,7 @@ TEST_F(GeneralEditorTest, SpecialSkillIdIsOneValueOverSEffectAndB2) {
 
 TEST_F(GeneralEditorTest, ChangingOnlyLeadershipOfThreeKeepsEverythingElse) {
   const auto before = m().Lq7General;
-  TfrmGeneral dialog(app, prompt, ContextOf({3, 5, 14}));
+  TfrmGeneral dialog(m(), app, prompt, ContextOf({3, 5, 14}));
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("武将信息【多选修改】"));
   Type(Child<QLineEdit>(&dialog, "edtGovernV"), QStringLiteral("98"));
   dialog.btnOKClick();
@@ -113,7 +113,7 @@ TEST_F(GeneralEditorTest, ChangingOnlyLeadershipOfThreeKeepsEverythingElse) {
 
 TEST_F(GeneralEditorTest, ClearedLoyaltyWrites255AndInvalidNumbersChangeNothing) {
   {
-    TfrmGeneral dialog(app, prompt, ContextOf({30, 31, 32}));
+    TfrmGeneral dialog(m(), app, prompt, ContextOf({30, 31, 32}));
     Type(Child<QLineEdit>(&dialog, "edtLoyal"), QString());
     dialog.btnOKClick();
   }
@@ -126,7 +126,7 @@ TEST_F(GeneralEditorTest, ClearedLoyaltyWrites255AndInvalidNumbersChangeNothing)
                  {"edtLoyal", "256"},   {"edtGovernV", "-1"},  {"edtlp1C", "x"}};
   for (const Case& c : invalid) {
     const auto before = m().Lq7General;
-    TfrmGeneral dialog(app, prompt, ContextOf({40, 41}));
+    TfrmGeneral dialog(m(), app, prompt, ContextOf({40, 41}));
     Type(Child<QLineEdit>(&dialog, c.edit), QString::fromLatin1(c.text));
     dialog.btnOKClick();
     for (int i : {40, 41}) EXPECT_EQ(test::BytesOf(Gen(i)), test::BytesOf(before[i])) << c.edit << " " << c.text;
@@ -139,7 +139,7 @@ TEST_F(GeneralEditorTest, MarkCarriesTheShownValueButCtrlXDoesNot) {
   const std::uint8_t governor = Gen(0).GovernV;
   ASSERT_NE(Gen(41).GovernV, governor);
   const std::uint8_t status41 = Gen(41).b1;
-  TfrmGeneral dialog(app, prompt, ContextOf({0, 41}, "东岚青远"));
+  TfrmGeneral dialog(m(), app, prompt, ContextOf({0, 41}, "东岚青远"));
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("武将信息【多选修改】"));
   Type(Child<QLineEdit>(&dialog, "edtGovernV"), QString::number(governor));
   auto* status = Child<QComboBox>(&dialog, "cbbb1");
@@ -154,7 +154,7 @@ TEST_F(GeneralEditorTest, MarkCarriesTheShownValueButCtrlXDoesNot) {
 TEST_F(GeneralEditorTest, AptitudeOutsideTheNamesOpensEmptyAndIsKept) {
   ASSERT_EQ(Gen(10).Suitable1, 16);
   const std::uint8_t other = Gen(11).Suitable1;  // 255
-  TfrmGeneral dialog(app, prompt, ContextOf({10, 11}));
+  TfrmGeneral dialog(m(), app, prompt, ContextOf({10, 11}));
   auto* box = Child<QComboBox>(&dialog, "cbbSuitable1");
   EXPECT_EQ(box->count(), 16) << "no 无 item";
   EXPECT_EQ(box->currentIndex(), -1);
@@ -169,7 +169,7 @@ TEST_F(GeneralEditorTest, AptitudeOutsideTheNamesOpensEmptyAndIsKept) {
 TEST_F(GeneralEditorTest, CorpsBoxOffersCorpsWithACommander) {
   Gen(50).CorpsID = 41;  // a corps without commander
   {
-    TfrmGeneral dialog(app, prompt, ContextOf({1}));
+    TfrmGeneral dialog(m(), app, prompt, ContextOf({1}));
     auto* corps = Child<QComboBox>(&dialog, "cbbCorps");
     ASSERT_EQ(corps->count(), 42);  // corps 0..40 have commanders, then 无
     EXPECT_EQ(corps->itemText(1).toStdString(), "1:" + GeneralFullName(Gen(1), app.names.cp));
@@ -180,11 +180,11 @@ TEST_F(GeneralEditorTest, CorpsBoxOffersCorpsWithACommander) {
   }
   EXPECT_EQ(Gen(1).CorpsID, 255);
   {
-    TfrmGeneral dialog(app, prompt, ContextOf({6}));
+    TfrmGeneral dialog(m(), app, prompt, ContextOf({6}));
     EXPECT_EQ(Child<QComboBox>(&dialog, "cbbCorps")->currentIndex(), 41);
   }
   {
-    TfrmGeneral dialog(app, prompt, ContextOf({50}));
+    TfrmGeneral dialog(m(), app, prompt, ContextOf({50}));
     EXPECT_EQ(Child<QComboBox>(&dialog, "cbbCorps")->currentIndex(), -1);
     dialog.btnOKClick();
   }
@@ -196,7 +196,7 @@ TEST_F(GeneralEditorTest, CorpsAndMatchingGeneralInTheNewGeneralFile) {
   auto& gens = m().Lq7E_GeneralArr;
   ASSERT_EQ(gens[0].PersonalityGen, 2);
   const auto before = gens[0];
-  TfrmGeneral dialog(app, prompt, ContextOf({0}));
+  TfrmGeneral dialog(m(), app, prompt, ContextOf({0}));
   auto* corps = Child<QComboBox>(&dialog, "cbbCorps");
   EXPECT_EQ(corps->count(), 48);
   EXPECT_EQ(corps->itemText(46), QStringLiteral("46:"));
@@ -214,7 +214,7 @@ TEST_F(GeneralEditorTest, CorpsAndMatchingGeneralInTheNewGeneralFile) {
 }
 
 TEST_F(GeneralEditorTest, MatchingGeneralIsHiddenForScenarioGenerals) {
-  TfrmGeneral dialog(app, prompt, ContextOf({0}));
+  TfrmGeneral dialog(m(), app, prompt, ContextOf({0}));
   EXPECT_TRUE(Child<QComboBox>(&dialog, "cbbPersonalityGen")->isHidden());
   EXPECT_TRUE(Child<QLabel>(&dialog, "lblPersonalityGen")->isHidden());
 }
@@ -223,7 +223,7 @@ TEST_F(GeneralEditorTest, SaveGeneralsKeepTheirTail) {
   Load(kKindSave);
   auto& gens = m().Lq7GeneralSave;
   const auto before = gens[999];
-  TfrmGeneral dialog(app, prompt, ContextOf({999}));
+  TfrmGeneral dialog(m(), app, prompt, ContextOf({999}));
   Type(Child<QLineEdit>(&dialog, "edtPersonality"), QStringLiteral("123"));
   dialog.btnOKClick();
   EXPECT_EQ(gens[999].Personality, 123);
@@ -234,7 +234,7 @@ TEST_F(GeneralEditorTest, ClearingRanksAsksAndSetsNoMarks) {
   ASSERT_EQ(+Gen(5).lpGJ1, 5);
   Gen(10).lpGJ2 = 7;
   ASSERT_EQ(+Gen(5).lpGJ2, 1023);
-  TfrmGeneral dialog(app, prompt, ContextOf({5, 10}));
+  TfrmGeneral dialog(m(), app, prompt, ContextOf({5, 10}));
   auto* clear = Child<QPushButton>(&dialog, "btnClear");
   EXPECT_EQ(clear->text(), QStringLiteral("清空功阶"));
   prompt.AnswerQuestion(false);
@@ -259,7 +259,7 @@ TEST_F(GeneralEditorTest, ClearingRanksAsksAndSetsNoMarks) {
 }
 
 TEST_F(GeneralEditorTest, KeyFilterOnNumberEditsAndEnterIsOk) {
-  TfrmGeneral dialog(app, prompt, ContextOf({2}, "云舟"));
+  TfrmGeneral dialog(m(), app, prompt, ContextOf({2}, "云舟"));
   dialog.show();
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("武将信息【云舟】"));
   for (const char* name : {"edtDebut", "edtBirth", "edtDie", "edtLoyal", "edtMerit", "edtPersonality", "edtGovernV",
@@ -288,7 +288,7 @@ TEST_F(GeneralEditorTest, KeyFilterOnNumberEditsAndEnterIsOk) {
 // field and its range, stays open and gives that field the focus.
 TEST_F(GeneralEditorTest, ANumberOutsideItsFieldIsRefusedAndFocused) {
   const auto before = Gen(2);
-  TfrmGeneral dialog(app, prompt, ContextOf({2}, "云舟"));
+  TfrmGeneral dialog(m(), app, prompt, ContextOf({2}, "云舟"));
   dialog.show();
   QApplication::setActiveWindow(&dialog);
   auto* personality = Child<QLineEdit>(&dialog, "edtPersonality");

@@ -20,9 +20,9 @@
 #include "tests/ui/ModalDriver.h"
 #include "tests/ui/ScriptedPrompt.h"
 #include "ui/ListModel.h"
-#include "ui/ListRules.h"
+#include "core/ListRules.h"
 #include "ui/ListView.h"
-#include "ui/SearchRule.h"
+#include "core/SearchRule.h"
 
 namespace corvane {
 namespace {

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
+#include <QSettings>
 #include <QTest>
 #include <memory>
 #include <set>
@@ -22,6 +23,7 @@
 #include "core/DataFile.h"
 #include "core/FileIo.h"
 #include "core/Settings.h"
+#include "demo/DemoExe.h"
 #include "demo/DemoFiles.h"
 #include "tests/core/TestFiles.h"
 #include "tests/ui/ModalDriver.h"
@@ -74,7 +76,7 @@ class MainWindowTest : public ::testing::Test {
 };
 
 TEST_F(MainWindowTest, StartsWithNothingLoaded) {
-  EXPECT_EQ(app.model->SecMode, kModeNone);
+  EXPECT_EQ(window->document().model().SecMode, kModeNone);
   EXPECT_EQ(window->windowTitle(), TfrmMain::TitleText());
   EXPECT_EQ(VisibleSheets(), (std::set<std::string>{"rztbGen", "rztbItems", "rztbRep", "rztbCityNear",
                                                      "rztbCityDistanc", "rztbCityTechDistance", "rztbCityMove",
@@ -97,15 +99,61 @@ TEST_F(MainWindowTest, AnEmptyWindowSaysWhatToDoAndWaitsForAFile) {
   for (const char* item :
        {"mniSecImport", "mniSaveToSec", "mniExcelImp", "mniExc", "mniItem", "mniChk", "mniFileDiff", "mniSave",
         "mniSaveAs", "mniReLoad", "mniSecYear", "mniPowerMerge", "mniShowGenRep", "mniGameTitle", "mniSavePath",
-        "mniExePath", "mniExeImp", "mniCustonCode", "mniBackCode"})
+        "mniExePath", "mniExeImp", "mniCustonCode", "mniBackCode", "mniFind", "mniFindNext"})
+    EXPECT_FALSE(Action(item)->isEnabled()) << item;
+  // The lists' popup offers nothing on a list without rows.
+  auto* menu = window->findChild<QMenu*>(QStringLiteral("pmMain"));
+  window->findChild<ListPopupActions*>()->setPopupList(window->List(ListId::lvGen));
+  emit menu->aboutToShow();
+  for (const char* item : {"mniUpdate", "mniSelAll", "mniReSelAll", "mniCopyC", "mniPopFind", "mniPopFindNext"})
     EXPECT_FALSE(Action(item)->isEnabled()) << item;
   for (const char* item : {"mniOpen", "mniOpenExe", "mniGenSet", "mniN16", "mniMORV", "mniScenario", "mniSetItemGen",
                            "mniFace"})
     EXPECT_TRUE(Action(item)->isEnabled()) << item;
   Open(demo::kDemoNewGeneral);
   EXPECT_TRUE(hint->isHidden());
-  for (const char* item : {"mniReLoad", "mniSecYear", "mniPowerMerge", "mniFileDiff", "mniSaveAs"})
+  for (const char* item : {"mniReLoad", "mniFileDiff", "mniSaveAs", "mniFind", "mniFindNext"})
     EXPECT_TRUE(Action(item)->isEnabled()) << item;
+}
+
+// Commands that act on one kind of file are offered only for it: 剧本年份 and
+// 势力合并 for scenarios and saves, 与文件比较… for every kind, the executable too.
+TEST_F(MainWindowTest, CommandsAreOfferedWhereTheyWork) {
+  const struct {
+    const char* file;
+    bool yearAndMerge;
+  } files[] = {{demo::kDemoScenario, true},        {demo::kDemoSavePlain, true}, {demo::kDemoGlobalScenario, false},
+               {demo::kDemoNewGeneral, false},     {demo::kDemoExeSmall, false}};
+  for (const auto& f : files) {
+    ASSERT_TRUE(window->OpenFile(Q(dir / f.file))) << f.file;
+    EXPECT_EQ(Action("mniSecYear")->isEnabled(), f.yearAndMerge) << f.file;
+    EXPECT_EQ(Action("mniPowerMerge")->isEnabled(), f.yearAndMerge) << f.file;
+    EXPECT_TRUE(Action("mniFileDiff")->isEnabled()) << f.file;
+    EXPECT_TRUE(Action("mniFind")->isEnabled()) << f.file;
+  }
+}
+
+// 与文件比较… through the menu in the executable mode: the tables against
+// another executable's, in a window of their own.
+TEST_F(MainWindowTest, TheExecutableIsComparedThroughTheMenu) {
+  ASSERT_TRUE(window->OpenExe(Q(dir / demo::kDemoExeSmall)));
+  window->document().Change(QStringLiteral("改"), [&] { window->document().exe().Lq7CityMove[1].lpArr[2] ^= 1; });
+  prompt.Clear();
+  prompt.ChooseFile(Q(dir / demo::kDemoExeSmall));
+  Action("mniFileDiff")->trigger();
+  EXPECT_TRUE(prompt.messages().empty());
+  auto* form = window->findChild<QWidget*>(QStringLiteral("frmFileDiff"));
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->findChild<ListView*>(QStringLiteral("lvDiff"))->rowCount(), 1);
+  form->close();
+}
+
+// 查找… on a list without 姓名 or 名称 starts on its text column: on
+// EXE文本信息 a search for a word of a text finds it.
+TEST_F(MainWindowTest, TheTextListIsSearchedByItsTexts) {
+  ASSERT_TRUE(window->OpenExe(Q(dir / demo::kDemoExeSmall)));
+  ListView* texts = window->List(ListId::lvText);
+  EXPECT_EQ(texts->table().columns[static_cast<std::size_t>(texts->searchColumn())].caption, "描述");
 }
 
 // 编辑 → 查找… searches the list in front, the status bar counts the
@@ -152,7 +200,7 @@ TEST_P(ModeTable, OpeningSwitchesSheetsCommandsStatusAndCaption) {
   const ModeCase& c = GetParam();
   Open(c.file);
   ASSERT_TRUE(prompt.entries().empty()) << prompt.entries().front().text.toStdString();
-  EXPECT_EQ(app.model->SecMode, c.mode);
+  EXPECT_EQ(window->document().model().SecMode, c.mode);
   std::set<std::string> main;
   for (int i = 0; i < Tabs()->count(); ++i)
     if (Tabs()->isTabVisible(i)) main.insert(Tabs()->widget(i)->objectName().toStdString());
@@ -206,8 +254,8 @@ TEST_F(MainWindowTest, ListsAreFilledForTheMode) {
 
 TEST_F(MainWindowTest, RejectedFileKeepsTheOpenFileAndItsEdits) {
   Open(demo::kDemoScenario);
-  app.model->Lq7General[0].Loyal = 3;
-  window->SetChanged(true);
+  window->document().model().Lq7General[0].Loyal = 3;
+  window->document().MarkModified();
   const QString caption = window->windowTitle();
   test::WriteBytes(dir / "bad.lq7", Bytes(100, 0x41));
   window->OpenDataFile(Q(dir / "bad.lq7"));
@@ -215,9 +263,9 @@ TEST_F(MainWindowTest, RejectedFileKeepsTheOpenFileAndItsEdits) {
   EXPECT_EQ(prompt.messages()[0].caption, QStringLiteral("提示"));
   EXPECT_EQ(prompt.messages()[0].text, QStringLiteral("打开文件失败，请检查文件格式是否正确！"));
   EXPECT_EQ(prompt.messages()[0].icon, Prompt::Icon::Information);
-  EXPECT_EQ(app.model->SecMode, kModeScenario);
-  EXPECT_EQ(app.model->CurFileName, dir / demo::kDemoScenario);
-  EXPECT_EQ(app.model->Lq7General[0].Loyal, 3);
+  EXPECT_EQ(window->document().model().SecMode, kModeScenario);
+  EXPECT_EQ(window->document().model().CurFileName, dir / demo::kDemoScenario);
+  EXPECT_EQ(window->document().model().Lq7General[0].Loyal, 3);
   EXPECT_TRUE(Action("mniSave")->isEnabled());
   EXPECT_EQ(window->windowTitle(), caption);
 }
@@ -226,8 +274,8 @@ TEST_F(MainWindowTest, RejectedFileKeepsTheOpenFileAndItsEdits) {
 // and its size, the open file and its edits stay, and nothing is written.
 TEST_F(MainWindowTest, ACutFileIsRefusedAndTheOpenFileStays) {
   Open(demo::kDemoScenario);
-  app.model->Lq7General[0].Loyal = 3;
-  window->SetChanged(true);
+  window->document().model().Lq7General[0].Loyal = 3;
+  window->document().MarkModified();
   Bytes cut = test::ReadBytes(dir / demo::kDemoScenario);
   cut.resize(5000);
   test::WriteBytes(dir / "cut.lq7", cut);
@@ -237,8 +285,8 @@ TEST_F(MainWindowTest, ACutFileIsRefusedAndTheOpenFileStays) {
   EXPECT_TRUE(prompt.messages()[0].text.contains(QStringLiteral("cut.lq7")));
   EXPECT_TRUE(prompt.messages()[0].text.contains(QStringLiteral("5000 字节")));
   EXPECT_TRUE(prompt.messages()[0].text.contains(QStringLiteral("170010 字节")));
-  EXPECT_EQ(app.model->CurFileName, dir / demo::kDemoScenario);
-  EXPECT_EQ(app.model->Lq7General[0].Loyal, 3);
+  EXPECT_EQ(window->document().model().CurFileName, dir / demo::kDemoScenario);
+  EXPECT_EQ(window->document().model().Lq7General[0].Loyal, 3);
   EXPECT_TRUE(Action("mniSave")->isEnabled());
   EXPECT_EQ(test::ReadBytes(dir / "cut.lq7"), cut);
 }
@@ -248,8 +296,8 @@ TEST_F(MainWindowTest, ACutFileIsRefusedAndTheOpenFileStays) {
 TEST_F(MainWindowTest, SavingOverAChangeMadeOnDiskAsksFirst) {
   Open(demo::kDemoScenario);
   const std::filesystem::path file = dir / demo::kDemoScenario;
-  app.model->Lq7General[6].Loyal = 11;
-  window->SetChanged(true);
+  window->document().model().Lq7General[6].Loyal = 11;
+  window->document().MarkModified();
   Bytes theirs = test::ReadBytes(file);
   theirs.push_back(0);  // another program's change
   test::WriteBytes(file, theirs);
@@ -280,14 +328,14 @@ TEST_F(MainWindowTest, DamagedSaveShowsTheErrorAndTheProgramGoesOn) {
   ASSERT_EQ(prompt.messages().size(), 1u);
   EXPECT_EQ(prompt.messages()[0].caption, QStringLiteral("错误"));
   EXPECT_EQ(prompt.messages()[0].icon, Prompt::Icon::Error);
-  EXPECT_EQ(app.model->SecMode, kModeNewGeneral);
+  EXPECT_EQ(window->document().model().SecMode, kModeNewGeneral);
   EXPECT_EQ(window->windowTitle(), Q(dir / demo::kDemoNewGeneral).section(QLatin1Char('/'), -1) +
                                        QStringLiteral("[*] - ") + TfrmMain::TitleText() + QStringLiteral(" [新武将档]"));
 }
 
 TEST_F(MainWindowTest, FailedOpenWithNothingLoadedLeavesModeAndCaption) {
   window->OpenDataFile(Q(dir / "missing.lq7"));
-  EXPECT_EQ(app.model->SecMode, kModeNone);
+  EXPECT_EQ(window->document().model().SecMode, kModeNone);
   EXPECT_EQ(window->windowTitle(), TfrmMain::TitleText());
   EXPECT_EQ(prompt.messages().size(), 1u);
 }
@@ -297,23 +345,23 @@ TEST_F(MainWindowTest, FailedOpenWithNothingLoadedLeavesModeAndCaption) {
 TEST_F(MainWindowTest, CancelAtTheUnsavedQuestionStopsTheOpenAndKeepsTheEdits) {
   Open(demo::kDemoScenario);
   const Bytes before = test::ReadBytes(dir / demo::kDemoScenario);
-  app.model->Lq7General[0].Loyal = 3;
-  window->SetChanged(true);
+  window->document().model().Lq7General[0].Loyal = 3;
+  window->document().MarkModified();
   prompt.AnswerSave(Prompt::SaveAnswer::Cancel);
   Action("mniOpen")->trigger();
   ASSERT_EQ(prompt.entries().size(), 1u);
   EXPECT_EQ(prompt.entries()[0].kind, ScriptedPrompt::Kind::Question);
   EXPECT_EQ(prompt.entries()[0].caption, QStringLiteral("提示"));
   EXPECT_EQ(prompt.entries()[0].text, QStringLiteral("当前数据已经变动，是否要先保存？"));
-  EXPECT_EQ(app.model->SecMode, kModeScenario);
-  EXPECT_EQ(app.model->Lq7General[0].Loyal, 3);
+  EXPECT_EQ(window->document().model().SecMode, kModeScenario);
+  EXPECT_EQ(window->document().model().Lq7General[0].Loyal, 3);
 
   prompt.AnswerSave(Prompt::SaveAnswer::Cancel);
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(Q(dir / demo::kDemoNewGeneral))});
   QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(window.get(), &drop);
-  EXPECT_EQ(app.model->SecMode, kModeScenario);
+  EXPECT_EQ(window->document().model().SecMode, kModeScenario);
   EXPECT_TRUE(Action("mniSave")->isEnabled());
   EXPECT_EQ(test::ReadBytes(dir / demo::kDemoScenario), before);
 }
@@ -322,29 +370,29 @@ TEST_F(MainWindowTest, CancelAtTheUnsavedQuestionStopsTheOpenAndKeepsTheEdits) {
 TEST_F(MainWindowTest, DiscardAtTheUnsavedQuestionOpensWithoutSaving) {
   Open(demo::kDemoScenario);
   const Bytes before = test::ReadBytes(dir / demo::kDemoScenario);
-  app.model->Lq7General[0].Loyal = 3;
-  window->SetChanged(true);
+  window->document().model().Lq7General[0].Loyal = 3;
+  window->document().MarkModified();
   prompt.AnswerSave(Prompt::SaveAnswer::Discard);
   prompt.ChooseFile(Q(dir / demo::kDemoNewGeneral));
   Action("mniOpen")->trigger();
   ASSERT_EQ(prompt.entries().size(), 2u);
   EXPECT_EQ(prompt.entries()[1].kind, ScriptedPrompt::Kind::OpenFile);
   EXPECT_EQ(prompt.entries()[1].caption, QStringLiteral("选择岚川纪7剧本文件或存档文件"));
-  EXPECT_EQ(app.model->SecMode, kModeNewGeneral);
+  EXPECT_EQ(window->document().model().SecMode, kModeNewGeneral);
   EXPECT_FALSE(Action("mniSave")->isEnabled());
   EXPECT_EQ(test::ReadBytes(dir / demo::kDemoScenario), before);
 }
 
 TEST_F(MainWindowTest, SaveAtTheUnsavedQuestionSavesFirst) {
   Open(demo::kDemoScenario);
-  app.model->Lq7General[0].Loyal = 3;
-  window->SetChanged(true);
+  window->document().model().Lq7General[0].Loyal = 3;
+  window->document().MarkModified();
   prompt.AnswerSave(Prompt::SaveAnswer::Save);
   prompt.ChooseFile(Q(dir / demo::kDemoGlobalScenario));
   Action("mniOpen")->trigger();
   ASSERT_EQ(prompt.messages().size(), 1u);
   EXPECT_EQ(prompt.messages()[0].text, QStringLiteral("修改保存完成！！！"));
-  EXPECT_EQ(app.model->SecMode, kModeGlobalScenario);
+  EXPECT_EQ(window->document().model().SecMode, kModeGlobalScenario);
   auto reread = std::make_unique<DataModel>();
   ASSERT_TRUE(ReadLq7Data(*reread, dir / demo::kDemoScenario));
   EXPECT_EQ(reread->Lq7General[0].Loyal, 3);
@@ -354,14 +402,14 @@ TEST_F(MainWindowTest, CancelledFileDialogChangesNothing) {
   Open(demo::kDemoScenario);
   prompt.ChooseFile(std::nullopt);
   Action("mniOpen")->trigger();
-  EXPECT_EQ(app.model->SecMode, kModeScenario);
+  EXPECT_EQ(window->document().model().SecMode, kModeScenario);
   EXPECT_TRUE(prompt.messages().empty());
 }
 
 TEST_F(MainWindowTest, SaveWritesTheFileAndClearsTheFlag) {
   Open(demo::kDemoSavePlain);
-  app.model->Lq7GeneralSave[999].Loyal = 9;
-  window->SetChanged(true);
+  window->document().model().Lq7GeneralSave[999].Loyal = 9;
+  window->document().MarkModified();
   Action("mniSave")->trigger();
   ASSERT_EQ(prompt.messages().size(), 1u);
   EXPECT_EQ(prompt.messages()[0].caption, QStringLiteral("提示"));
@@ -376,16 +424,16 @@ TEST_F(MainWindowTest, SaveWritesTheFileAndClearsTheFlag) {
 // the file and its edits instead of dropping them.
 TEST_F(MainWindowTest, OldScenarioKindIsReadOnlyAndItsEditsAreNeverDropped) {
   Open(demo::kDemoScenarioOld);
-  ASSERT_EQ(app.model->SecMode, kModeScenario);
+  ASSERT_EQ(window->document().model().SecMode, kModeScenario);
   // Said at the open already, and again at the first change.
   EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("只读（旧版格式）")));
   EXPECT_TRUE(Panel(2).contains(QStringLiteral("只读（旧版格式）")));
   EXPECT_FALSE(Action("mniSaveAs")->isEnabled());
   const Bytes before = test::ReadBytes(dir / demo::kDemoScenarioOld);
-  window->document().Change(QStringLiteral("修改"), [&] { app.model->Lq7General[0].Loyal = 3; });
+  window->document().Change(QStringLiteral("修改"), [&] { window->document().model().Lq7General[0].Loyal = 3; });
   ASSERT_EQ(prompt.messages().size(), 1u);
   EXPECT_TRUE(prompt.messages()[0].text.contains(QStringLiteral("只能读取，不能保存")));
-  window->document().Change(QStringLiteral("修改"), [&] { app.model->Lq7General[1].Loyal = 3; });
+  window->document().Change(QStringLiteral("修改"), [&] { window->document().model().Lq7General[1].Loyal = 3; });
   EXPECT_EQ(prompt.messages().size(), 1u) << "said once";
   prompt.Clear();
   Action("mniSave")->trigger();
@@ -396,15 +444,15 @@ TEST_F(MainWindowTest, OldScenarioKindIsReadOnlyAndItsEditsAreNeverDropped) {
 
   prompt.AnswerSave(Prompt::SaveAnswer::Save);
   Action("mniOpen")->trigger();
-  EXPECT_EQ(app.model->SecMode, kModeScenario) << "the open command stops after the failed save";
-  EXPECT_EQ(app.model->Lq7General[0].Loyal, 3);
+  EXPECT_EQ(window->document().model().SecMode, kModeScenario) << "the open command stops after the failed save";
+  EXPECT_EQ(window->document().model().Lq7General[0].Loyal, 3);
 
   prompt.AnswerSave(Prompt::SaveAnswer::Save);
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(Q(dir / demo::kDemoNewGeneral))});
   QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(window.get(), &drop);
-  EXPECT_EQ(app.model->SecMode, kModeScenario) << "a drop stops after the failed save";
+  EXPECT_EQ(window->document().model().SecMode, kModeScenario) << "a drop stops after the failed save";
   EXPECT_TRUE(Action("mniSave")->isEnabled());
   EXPECT_EQ(test::ReadBytes(dir / demo::kDemoScenarioOld), before);
 }
@@ -530,7 +578,7 @@ TEST_F(MainWindowTest, DroppingADataFileOpensIt) {
   EXPECT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(window.get(), &drop);
-  EXPECT_EQ(app.model->SecMode, kModeGlobalScenario);
+  EXPECT_EQ(window->document().model().SecMode, kModeGlobalScenario);
 }
 
 TEST_F(MainWindowTest, ColumnCaptionsFromANameListStartAtTheThirdColumn) {
@@ -546,7 +594,7 @@ TEST_F(MainWindowTest, ColumnCaptionsFromANameListStartAtTheThirdColumn) {
 
 TEST_F(MainWindowTest, ClosingWithUnsavedChangesAsksFirst) {
   Open(demo::kDemoScenario);
-  window->SetChanged(true);
+  window->document().MarkModified();
   window->show();
   prompt.AnswerSave(Prompt::SaveAnswer::Cancel);
   EXPECT_FALSE(window->close());
@@ -570,6 +618,97 @@ TEST_F(MainWindowTest, TheNextWindowRemembersSizeAndColumnWidths) {
   EXPECT_EQ(next.size(), QSize(913, 641));
   next.OpenDataFile(Q(dir / demo::kDemoScenario));
   EXPECT_EQ(next.List(ListId::lvGen)->columnWidth(1), 187);
+}
+
+// 另存为… with a name typed without extension writes NAME.lq7, which the
+// open dialog and the game then find; the window works on the new file.
+TEST_F(MainWindowTest, SaveAsAddsTheExtensionOfTheFilter) {
+  Open(demo::kDemoSavePlain);
+  window->document().Change(QStringLiteral("改"), [&] { window->document().model().Lq7GeneralSave[1].Loyal = 5; });
+  prompt.ChooseFile(Q(dir / "Save_new"));
+  Action("mniSaveAs")->trigger();
+  EXPECT_FALSE(std::filesystem::exists(dir / "Save_new"));
+  ASSERT_TRUE(std::filesystem::exists(dir / "Save_new.lq7"));
+  EXPECT_EQ(window->document().path(), dir / "Save_new.lq7");
+  EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Save_new.lq7[*]")));
+  EXPECT_FALSE(Action("mniSave")->isEnabled());
+  // A name with its own extension keeps it.
+  prompt.ChooseFile(Q(dir / "Save_x.dat"));
+  Action("mniSaveAs")->trigger();
+  EXPECT_TRUE(std::filesystem::exists(dir / "Save_x.dat"));
+}
+
+// The executable changed on disk since it was opened: 保存 asks, as for a
+// data file, in the program's own words; 取消 keeps the edits and the file.
+TEST_F(MainWindowTest, AnExecutableChangedOnDiskAsksBeforeSaving) {
+  const std::filesystem::path exe = dir / demo::kDemoExeSmall;
+  ASSERT_TRUE(window->OpenExe(Q(exe)));
+  window->document().Change(QStringLiteral("改"), [&] { window->document().exe().Lq7CityDistance[1].lpArr[2] ^= 1; });
+  Bytes theirs = test::ReadBytes(exe);
+  theirs[100] ^= 0xFF;  // another program's change
+  test::WriteBytes(exe, theirs);
+  prompt.Clear();
+
+  prompt.AnswerQuestion(false);
+  Action("mniSave")->trigger();
+  ASSERT_EQ(prompt.entries().size(), 1u);
+  EXPECT_EQ(prompt.entries()[0].kind, ScriptedPrompt::Kind::Question);
+  EXPECT_TRUE(prompt.entries()[0].text.contains(QStringLiteral("已被其他程序修改")));
+  EXPECT_FALSE(prompt.entries()[0].text.contains(QStringLiteral("Error")));
+  EXPECT_EQ(test::ReadBytes(exe), theirs);
+  EXPECT_TRUE(Action("mniSave")->isEnabled());
+
+  prompt.AnswerQuestion(true);
+  Action("mniSave")->trigger();
+  EXPECT_TRUE(prompt.messages().back().text.startsWith(QStringLiteral("修改EXE保存成功！！！")));
+  EXPECT_FALSE(Action("mniSave")->isEnabled());
+  EXPECT_EQ(test::ReadBytes(exe)[100], theirs[100]) << "only the program's own tables are written";
+}
+
+// 文件 → 最近打开的文件: the files opened last, newest first; one that is gone
+// is taken off the list with a word, and the others still open.
+TEST_F(MainWindowTest, RecentFilesOpenAgainAndForgetAMissingOne) {
+  QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Corvane"), QStringLiteral("window"))
+      .remove(QStringLiteral("recentFiles"));
+  std::filesystem::copy_file(dir / demo::kDemoScenario, dir / "Scen009.lq7");
+  Open(demo::kDemoSavePlain);
+  Open("Scen009.lq7");
+  Open(demo::kDemoScenario);
+  auto* menu = window->findChild<QMenu*>(QStringLiteral("pmRecent"));
+  ASSERT_NE(menu, nullptr);
+  emit menu->aboutToShow();
+  QList<QAction*> items = menu->actions();
+  ASSERT_EQ(items.size(), 3);
+  EXPECT_TRUE(items[0]->text().endsWith(QStringLiteral("Scen001.lq7")));
+  EXPECT_TRUE(items[1]->text().endsWith(QStringLiteral("Scen009.lq7")));
+  EXPECT_TRUE(items[2]->text().endsWith(QStringLiteral("Save002.lq7")));
+
+  items[2]->trigger();
+  EXPECT_EQ(window->document().path().filename(), "Save002.lq7");
+
+  std::filesystem::remove(dir / "Scen009.lq7");
+  emit menu->aboutToShow();
+  prompt.Clear();
+  menu->actions()[2]->trigger();  // Save002, Scen001, Scen009
+  ASSERT_EQ(prompt.messages().size(), 1u);
+  EXPECT_TRUE(prompt.messages()[0].text.contains(QStringLiteral("Scen009.lq7")));
+  EXPECT_EQ(window->document().path().filename(), "Save002.lq7");
+  emit menu->aboutToShow();
+  EXPECT_EQ(menu->actions().size(), 2);
+}
+
+// A game executable dropped on the window opens as 打开岚川纪7Exe文件 opens it.
+TEST_F(MainWindowTest, DroppingAnExecutableOpensIt) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(Q(dir / demo::kDemoExeSmall))});
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &drop);
+  EXPECT_TRUE(prompt.messages().empty()) << prompt.messages()[0].text.toStdString();
+  EXPECT_EQ(window->document().mode(), kModeExecutable);
+  EXPECT_TRUE(VisibleSheets().count("rztbExeInfo"));
 }
 
 }  // namespace

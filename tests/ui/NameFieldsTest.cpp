@@ -76,7 +76,7 @@ TEST_P(GeneralNamesTest, UntouchedCharactersKeepTheirBytes) {
   Put(g.WordName, {kYu4});
   const TLq7General before = g;
   {
-    TfrmGeneral dialog(app, prompt, ContextOf({5}));
+    TfrmGeneral dialog(m(), app, prompt, ContextOf({5}));
     auto* surName = Child<QLineEdit>(&dialog, "edtSurName");
     EXPECT_EQ(surName->text(), QString::fromUtf8(c.surName));
     EXPECT_EQ(Child<QLineEdit>(&dialog, "edtName")->text(), QString::fromUtf8(c.name));
@@ -87,7 +87,7 @@ TEST_P(GeneralNamesTest, UntouchedCharactersKeepTheirBytes) {
   }
   EXPECT_EQ(test::BytesOf(g), test::BytesOf(before)) << "OK on untouched names";
   {
-    TfrmGeneral dialog(app, prompt, ContextOf({5}));
+    TfrmGeneral dialog(m(), app, prompt, ContextOf({5}));
     auto* name = Child<QLineEdit>(&dialog, "edtName");
     // The first character stays, the second becomes 文.
     Type(name, name->text().left(1) + QStringLiteral("文"));
@@ -110,7 +110,7 @@ TEST_F(NameFieldsTest, ALongNameIsCutInWholeCharactersInsideItsField) {
   TLq7General& g = m().Lq7General[7];
   g.sNull2 = 0;
   const TLq7General before = g;
-  TfrmGeneral dialog(app, prompt, ContextOf({7}));
+  TfrmGeneral dialog(m(), app, prompt, ContextOf({7}));
   Type(Child<QLineEdit>(&dialog, "edtName"), QStringLiteral("後於中"));
   EXPECT_EQ(Child<QLabel>(&dialog, "lblNameHint")->text(), QStringLiteral("提示：当前使用的字节数：6，超出字节：2"));
   Type(Child<QLineEdit>(&dialog, "edtSurName"), QStringLiteral("A中文"));  // 5 bytes: 文 does not fit
@@ -124,7 +124,7 @@ TEST_F(NameFieldsTest, ALongNameIsCutInWholeCharactersInsideItsField) {
 TEST_F(NameFieldsTest, SeveralSelectedGeneralsKeepTheirOwnNames) {
   Open(kKindScenario, 936);
   const auto before = m().Lq7General;
-  TfrmGeneral dialog(app, prompt, ContextOf({3, 4, 5}));
+  TfrmGeneral dialog(m(), app, prompt, ContextOf({3, 4, 5}));
   for (const char* name : {"edtSurName", "edtName", "edtWordName"})
     EXPECT_FALSE(Child<QLineEdit>(&dialog, name)->isEnabled()) << name;
   Type(Child<QLineEdit>(&dialog, "edtLoyal"), QStringLiteral("9"));
@@ -142,7 +142,7 @@ TEST_F(NameFieldsTest, TheBiographyOfANewGeneral) {
   Put(g.GenInfo, {kGu, kZhong});
   g.sNull4 = 0;
   const TLq7E_General before = g;
-  TfrmGeneral dialog(app, prompt, ContextOf({2}));
+  TfrmGeneral dialog(m(), app, prompt, ContextOf({2}));
   auto* bio = Child<QPlainTextEdit>(&dialog, "edtGenInfo");
   EXPECT_FALSE(bio->isHidden());
   EXPECT_EQ(bio->toPlainText(), QStringLiteral("谷中"));
@@ -157,7 +157,7 @@ TEST_F(NameFieldsTest, TheBiographyOfANewGeneral) {
   EXPECT_TRUE(test::SameExcept(g, before, 152, 582));
   // A biography longer than the field is cut inside it.
   {
-    TfrmGeneral again(app, prompt, ContextOf({2}));
+    TfrmGeneral again(m(), app, prompt, ContextOf({2}));
     Child<QPlainTextEdit>(&again, "edtGenInfo")->setPlainText(QString(300, QChar(0x6587)));  // 300 × 文
     again.btnOKClick();
   }
@@ -168,7 +168,7 @@ TEST_F(NameFieldsTest, TheBiographyOfANewGeneral) {
 
 TEST_F(NameFieldsTest, TheBiographyIsHiddenOutsideTheNewGeneralFile) {
   Open(kKindScenario, 936);
-  TfrmGeneral dialog(app, prompt, ContextOf({1}));
+  TfrmGeneral dialog(m(), app, prompt, ContextOf({1}));
   EXPECT_TRUE(Child<QPlainTextEdit>(&dialog, "edtGenInfo")->isHidden());
 }
 
@@ -179,7 +179,7 @@ TEST_F(NameFieldsTest, ItemNameAndDescription) {
   Put(item.Text, {kYu4});
   const TLq7E_Items before = item;
   {
-    TfrmItems dialog(app, ContextOf({4}));
+    TfrmItems dialog(m(), app, ContextOf({4}));
     auto* name = Child<QLineEdit>(&dialog, "edtItemName");
     EXPECT_EQ(name->text(), QStringLiteral("後中"));
     EXPECT_EQ(name->toolTip(), QStringLiteral("最多支持12个字节，即6个汉字"));
@@ -188,7 +188,7 @@ TEST_F(NameFieldsTest, ItemNameAndDescription) {
   }
   EXPECT_EQ(test::BytesOf(item), test::BytesOf(before));
   {
-    TfrmItems dialog(app, ContextOf({4}));
+    TfrmItems dialog(m(), app, ContextOf({4}));
     Type(Child<QLineEdit>(&dialog, "edtItemName"), QStringLiteral("後文類型八號"));  // 12 bytes exactly
     Child<QPlainTextEdit>(&dialog, "edtItemText")->setPlainText(QStringLiteral("鬱文"));
     dialog.btnOKClick();
@@ -201,7 +201,7 @@ TEST_F(NameFieldsTest, ItemNameAndDescription) {
 TEST_F(NameFieldsTest, SeveralSelectedItemsKeepTheirOwnNames) {
   Open(kKindScenario, 936);
   const auto before = m().Lq7Items;
-  TfrmItems dialog(app, ContextOf({1, 2}));
+  TfrmItems dialog(m(), app, ContextOf({1, 2}));
   EXPECT_FALSE(Child<QLineEdit>(&dialog, "edtItemName")->isEnabled());
   EXPECT_TRUE(Child<QPlainTextEdit>(&dialog, "edtItemText")->isHidden()) << "no descriptions in a scenario";
   dialog.btnOKClick();
@@ -212,12 +212,12 @@ TEST_F(NameFieldsTest, SeveralSelectedItemsKeepTheirOwnNames) {
 // by the title bar.
 TEST_F(NameFieldsTest, LpBoxesCarryTheirByteAndLongCaptionsFit) {
   Open(kKindScenario, 936);
-  TfrmGeneral dialog(app, prompt, ContextOf({1}));
+  TfrmGeneral dialog(m(), app, prompt, ContextOf({1}));
   EXPECT_EQ(Child<QLineEdit>(&dialog, "edtlp1C")->toolTip(),
             QStringLiteral("lp1C：武将记录偏移 27（0x1B）处的一个字节，含义未解释，原样保存；数值 0～255。"));
   EXPECT_EQ(Child<QLineEdit>(&dialog, "edtlp34")->toolTip(),
             QStringLiteral("lp34：武将记录偏移 51（0x33）处的一个字节，含义未解释，原样保存；数值 0～255。"));
-  TfrmItems items(app, ContextOf({1}, std::string(40, 'W')));
+  TfrmItems items(m(), app, ContextOf({1}, std::string(40, 'W')));
   EXPECT_GE(items.minimumWidth(), items.fontMetrics().horizontalAdvance(items.windowTitle()));
 }
 

@@ -21,6 +21,7 @@
 #include "tests/core/TestFiles.h"
 #include "tests/ui/ModalDriver.h"
 #include "tests/ui/ScriptedPrompt.h"
+#include "ui/DataDocument.h"
 #include "ui/ListModel.h"
 #include "ui/ListView.h"
 #include "ui/TfrmMain.h"
@@ -59,7 +60,7 @@ class OpsFormsTest : public ::testing::Test {
     EXPECT_EQ(prompt.entries().size(), 1u);
     return prompt.entries().empty() ? ScriptedPrompt::Entry{} : prompt.entries().front();
   }
-  std::string Name(int id) const { return GeneralDisplayName(*app.model, app.model->SecMode, id, app.names.cp); }
+  std::string Name(int id) const { return GeneralDisplayName(window->document().model(), window->document().model().SecMode, id, app.names.cp); }
 
   test::TempDir dir;
   AppContext app;
@@ -95,7 +96,7 @@ TEST_F(OpsFormsTest, SingleSwapAsksSwapsLogsAndRefreshesTheLists) {
 
 TEST_F(OpsFormsTest, SingleSwapRefusesTheSameGeneralAndIdsOutsideTheTable) {
   Open(demo::kDemoSaveCompressed);
-  const auto before = std::make_unique<DataModel>(*app.model);
+  const auto before = std::make_unique<DataModel>(window->document().model());
   struct Case {
     const char *s, *d, *message;
   };
@@ -111,14 +112,14 @@ TEST_F(OpsFormsTest, SingleSwapRefusesTheSameGeneralAndIdsOutsideTheTable) {
     EXPECT_EQ(e.icon, Icon::Warning);
     EXPECT_EQ(e.text.toStdString(), c.message);
   }
-  EXPECT_EQ(std::memcmp(&app.model->Lq7GeneralSave, &before->Lq7GeneralSave, sizeof before->Lq7GeneralSave), 0);
+  EXPECT_EQ(std::memcmp(&window->document().model().Lq7GeneralSave, &before->Lq7GeneralSave, sizeof before->Lq7GeneralSave), 0);
   EXPECT_FALSE(Action("mniSave")->isEnabled());
   prompt.Clear();
   Ids("3", "5");
   prompt.AnswerQuestion(false);
   Click("btnGenRep");
   EXPECT_EQ(prompt.entries().size(), 1u) << "a cancelled question swaps nothing";
-  EXPECT_EQ(std::memcmp(&app.model->Lq7GeneralSave, &before->Lq7GeneralSave, sizeof before->Lq7GeneralSave), 0);
+  EXPECT_EQ(std::memcmp(&window->document().model().Lq7GeneralSave, &before->Lq7GeneralSave, sizeof before->Lq7GeneralSave), 0);
 }
 
 TEST_F(OpsFormsTest, BatchListAddsRefusesDuplicatesSwapsAndIsEdited) {
@@ -219,7 +220,7 @@ TEST_F(OpsFormsTest, CitySwapRefusesEmptyAndEqualCitiesThenMovesTheGenerals) {
   s->setCurrentIndex(3);
   d->setCurrentIndex(7);
   int inCity3 = 0;
-  for (const auto& g : app.model->Lq7General) inCity3 += g.TheCity == 3;
+  for (const auto& g : window->document().model().Lq7General) inCity3 += g.TheCity == 3;
   ASSERT_GT(inCity3, 0);
   prompt.Clear();
   prompt.AnswerQuestion(true);
@@ -231,7 +232,7 @@ TEST_F(OpsFormsTest, CitySwapRefusesEmptyAndEqualCitiesThenMovesTheGenerals) {
                                            .arg(s->itemText(3), d->itemText(7)));
   EXPECT_EQ(prompt.entries()[1].text, QStringLiteral("对调完成！！！"));
   int inCity7 = 0;
-  for (const auto& g : app.model->Lq7General) inCity7 += g.TheCity == 7 && g.LocalCity == 7;
+  for (const auto& g : window->document().model().Lq7General) inCity7 += g.TheCity == 7 && g.LocalCity == 7;
   EXPECT_GE(inCity7, inCity3);
   EXPECT_TRUE(Action("mniSave")->isEnabled());
 }
@@ -318,23 +319,57 @@ TEST_F(OpsFormsTest, MergeDialogMergesTheTickedForcesAndTheWindowReloads) {
   ASSERT_EQ(prompt.entries().size(), 2u);
   EXPECT_EQ(prompt.entries()[0].text, QStringLiteral("是否要进行势力合并？"));
   EXPECT_EQ(prompt.entries()[1].text, QStringLiteral("势力合并完成！"));
-  EXPECT_EQ(+app.model->Lq7PowerSave[2].Power.Ruler, 0xFFFF);
-  EXPECT_EQ(app.model->Lq7PowerSave[9].Power.Ruler, 9);
-  EXPECT_EQ(app.model->Lq7CorpsSave[2].Corps.PowID, 9);
+  EXPECT_EQ(+window->document().model().Lq7PowerSave[2].Power.Ruler, 0xFFFF);
+  EXPECT_EQ(window->document().model().Lq7PowerSave[9].Power.Ruler, 9);
+  EXPECT_EQ(window->document().model().Lq7CorpsSave[2].Corps.PowID, 9);
   EXPECT_TRUE(Action("mniSave")->isEnabled());
 }
 
 TEST_F(OpsFormsTest, ReservedItemsOpenOnceThenReportNoneLeft) {
   Open(demo::kDemoScenario);
-  for (int k : {42, 45, 49}) app.model->Lq7Items[k].aType = 0xFF;
+  for (int k : {42, 45, 49}) window->document().model().Lq7Items[k].aType = 0xFF;
   Action("mniItem")->trigger();
   EXPECT_EQ(Only().text, QStringLiteral("共开启3个预留宝物位置！！！"));
   EXPECT_EQ(Only().icon, Icon::Information);
   EXPECT_TRUE(Action("mniSave")->isEnabled());
-  EXPECT_EQ(app.model->Lq7Items[45].aType, 0);
+  EXPECT_EQ(window->document().model().Lq7Items[45].aType, 0);
   prompt.Clear();
   Action("mniItem")->trigger();
   EXPECT_EQ(Only().text, QStringLiteral("已没有可用的预留宝物位置，预留位置开启过！！！"));
+}
+
+// The check window stays above the main window: when it covers the general
+// it has just selected, it steps aside so that the row can be seen.
+TEST_F(OpsFormsTest, TheCheckWindowStepsAsideFromTheChosenGeneral) {
+  Open(demo::kDemoSaveCompressed);
+  window->resize(800, 560);
+  window->move(0, 0);
+  window->show();
+  Action("mniChk")->trigger();
+  auto* chk = Find<QWidget>("frmChkSec");
+  QTest::mouseClick(chk->findChild<QPushButton*>(QStringLiteral("btnChk")), Qt::LeftButton);
+  auto* list = chk->findChild<ListView*>(QStringLiteral("lvInfo"));
+  ASSERT_GT(list->rowCount(), 0);
+  ListView* gens = window->List(ListId::lvGen);
+  const auto chooseFirstFinding = [&] {
+    list->selectFoundRows(std::vector<int>{0});
+    emit list->doubleClicked(list->model()->index(0, 1));
+  };
+  const auto rowRect = [&] {
+    const int row = gens->selectedRowPositions().front();
+    const QRect cell = gens->visualRect(gens->model()->index(row, 1));
+    return QRect(gens->viewport()->mapToGlobal(QPoint(0, cell.top())), QSize(gens->viewport()->width(), cell.height()));
+  };
+  chooseFirstFinding();
+  ASSERT_EQ(gens->selectedCount(), 1);
+  chk->resize(400, 150);
+  chk->move(rowRect().topLeft() - QPoint(0, 40));  // right over the row
+  QApplication::processEvents();
+  ASSERT_TRUE(chk->frameGeometry().intersects(rowRect()));
+  chooseFirstFinding();
+  EXPECT_FALSE(chk->frameGeometry().intersects(rowRect()))
+      << "row at " << rowRect().y() << ", window from " << chk->frameGeometry().top() << " to "
+      << chk->frameGeometry().bottom();
 }
 
 }  // namespace

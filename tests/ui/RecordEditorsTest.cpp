@@ -37,7 +37,7 @@ class ScenarioEditorTest : public test::EditorTest {
 
 TEST_F(ScenarioEditorTest, ChangingOneFieldOfFiveItemsChangesOnlyThatField) {
   const auto before = m().Lq7Items;
-  TfrmItems dialog(app, ContextOf({9, 5, 6, 7, 8}));
+  TfrmItems dialog(m(), app, ContextOf({9, 5, 6, 7, 8}));
   Type(Child<QLineEdit>(&dialog, "edtlp2E"), QStringLiteral("99"));
   dialog.btnOKClick();
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -51,7 +51,7 @@ TEST_F(ScenarioEditorTest, ChangingOneFieldOfFiveItemsChangesOnlyThatField) {
 TEST_F(ScenarioEditorTest, TypingTheShownValueStillReachesEverySelectedItem) {
   const std::uint8_t shown = m().Lq7Items[5].lp2E;
   ASSERT_NE(shown, m().Lq7Items[6].lp2E);
-  TfrmItems dialog(app, ContextOf({5, 6}));
+  TfrmItems dialog(m(), app, ContextOf({5, 6}));
   Type(Child<QLineEdit>(&dialog, "edtlp2E"), QString::number(shown));
   dialog.btnOKClick();
   EXPECT_EQ(m().Lq7Items[6].lp2E, shown);
@@ -63,7 +63,7 @@ TEST_F(ScenarioEditorTest, SpecialSkill1023OpensAsNoneAndIsWrittenAs65535) {
   ASSERT_EQ(+m().Lq7Items[3].lp2B, 1023);
   const std::uint16_t other = m().Lq7Items[5].lp2B;
   ASSERT_EQ(other, 5);
-  TfrmItems dialog(app, ContextOf({3, 5}));
+  TfrmItems dialog(m(), app, ContextOf({3, 5}));
   auto* box = Child<QComboBox>(&dialog, "cbblp2B");
   ASSERT_EQ(box->count(), 1024);
   EXPECT_EQ(box->currentIndex(), 1023);
@@ -74,7 +74,7 @@ TEST_F(ScenarioEditorTest, SpecialSkill1023OpensAsNoneAndIsWrittenAs65535) {
 }
 
 TEST_F(ScenarioEditorTest, ChoosingNoneWrites65535ToAllSelected) {
-  TfrmItems dialog(app, ContextOf({1, 2}));
+  TfrmItems dialog(m(), app, ContextOf({1, 2}));
   auto* box = Child<QComboBox>(&dialog, "cbblp2B");
   EXPECT_EQ(box->currentIndex(), 1);
   EXPECT_EQ(box->currentText().left(2), QStringLiteral("1:"));
@@ -98,7 +98,7 @@ TEST_F(ScenarioEditorTest, EmptiedEditWritesMinusOneInTheFieldsWidth) {
   for (const Case& c : cases) {
     Load(kKindScenario);
     const auto before = m().Lq7Items;
-    TfrmItems dialog(app, ContextOf({10, 11}));
+    TfrmItems dialog(m(), app, ContextOf({10, 11}));
     Type(Child<QLineEdit>(&dialog, c.edit), QString());
     dialog.btnOKClick();
     for (int i : {10, 11}) {
@@ -113,7 +113,7 @@ TEST_F(ScenarioEditorTest, EmptiedEditWritesMinusOneInTheFieldsWidth) {
 // A number the field cannot hold writes nothing at all: 确定 is refused.
 TEST_F(ScenarioEditorTest, InvalidNumberIsRefusedAndWritesNothing) {
   const auto before = m().Lq7Items;
-  TfrmItems dialog(app, ContextOf({12, 13}));
+  TfrmItems dialog(m(), app, ContextOf({12, 13}));
   auto* lp10 = Child<QLineEdit>(&dialog, "edtlp10");
   auto* cg = Child<QLineEdit>(&dialog, "edtCG");
   Type(lp10, QStringLiteral("70000"));
@@ -127,7 +127,7 @@ TEST_F(ScenarioEditorTest, InvalidNumberIsRefusedAndWritesNothing) {
 }
 
 TEST_F(ScenarioEditorTest, DigitFilterAndNoEnterForOk) {
-  TfrmItems dialog(app, ContextOf({1}, "霁月剑1"));
+  TfrmItems dialog(m(), app, ContextOf({1}, "霁月剑1"));
   dialog.show();
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("宝物信息【霁月剑1】"));
   auto* lp10 = Child<QLineEdit>(&dialog, "edtlp10");
@@ -149,14 +149,14 @@ TEST_F(ScenarioEditorTest, DigitFilterAndNoEnterForOk) {
 }
 
 TEST_F(ScenarioEditorTest, SeveralRowsShowMultiEditCaption) {
-  TfrmItems dialog(app, ContextOf({1, 2}));
+  TfrmItems dialog(m(), app, ContextOf({1, 2}));
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("宝物信息【多选修改】"));
 }
 
 TEST_F(ScenarioEditorTest, NewItemsAreEditedInTheNewGeneralFile) {
   Load(kKindNewGeneral);
   const auto before = m().Lq7E_ItemsArr[48];
-  TfrmItems dialog(app, ContextOf({48}));
+  TfrmItems dialog(m(), app, ContextOf({48}));
   Type(Child<QLineEdit>(&dialog, "edtlp31"), QStringLiteral("77"));
   dialog.btnOKClick();
   EXPECT_EQ(m().Lq7E_ItemsArr[48].Item.lp31, 77);

@@ -14,7 +14,7 @@
 #include "tests/ui/ModalDriver.h"
 #include "tests/ui/ScriptedPrompt.h"
 #include "ui/ListView.h"
-#include "ui/SearchRule.h"
+#include "core/SearchRule.h"
 #include "ui/TfrmSearch.h"
 
 namespace corvane {

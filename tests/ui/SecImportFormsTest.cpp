@@ -18,6 +18,7 @@
 #include "tests/core/TestFiles.h"
 #include "tests/ui/ModalDriver.h"
 #include "tests/ui/ScriptedPrompt.h"
+#include "ui/DataDocument.h"
 #include "ui/ListModel.h"
 #include "ui/ListView.h"
 #include "ui/TfrmMain.h"
@@ -73,7 +74,7 @@ TEST_F(SecImportFormsTest, NamesIntoTheOpenScenarioKeepItsEditsAndEnableSave) {
   for (std::size_t i = 0; i < 152 * 3; ++i) source[17760 + 152 * 10 + i] ^= 0x01;
   test::WriteBytes(dir / "Scen009.lq7", source);
   Open(dir / demo::kDemoScenario);
-  app.model->Lq7City[2].bArr[5] = 0x66;  // an unsaved edit
+  window->document().model().Lq7City[2].bArr[5] = 0x66;  // an unsaved edit
   const Bytes onDisk = test::ReadBytes(dir / demo::kDemoScenario);
 
   InDialog("mniSecImport", "btnClose", [&](QWidget* d) {
@@ -98,9 +99,9 @@ TEST_F(SecImportFormsTest, NamesIntoTheOpenScenarioKeepItsEditsAndEnableSave) {
   const auto messages = prompt.messages();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text, QStringLiteral("导入完成！"));
-  EXPECT_EQ(std::memcmp(app.model->Lq7General[11].SurName, source.data() + 17760 + 152 * 11, 4), 0);
-  EXPECT_EQ(std::memcmp(app.model->Lq7General[13].SurName, onDisk.data() + 17760 + 152 * 13, 4), 0);
-  EXPECT_EQ(app.model->Lq7City[2].bArr[5], 0x66);
+  EXPECT_EQ(std::memcmp(window->document().model().Lq7General[11].SurName, source.data() + 17760 + 152 * 11, 4), 0);
+  EXPECT_EQ(std::memcmp(window->document().model().Lq7General[13].SurName, onDisk.data() + 17760 + 152 * 13, 4), 0);
+  EXPECT_EQ(window->document().model().Lq7City[2].bArr[5], 0x66);
   EXPECT_EQ(test::ReadBytes(dir / demo::kDemoScenario), onDisk);
   EXPECT_TRUE(Action("mniSave")->isEnabled());
 }
@@ -128,7 +129,7 @@ TEST_F(SecImportFormsTest, GlobalScenarioImportReplacesTheTickedTables) {
   for (std::size_t i = 90; i < 90 + 47838; ++i) source[i] ^= 0x01;
   test::WriteBytes(dir / "Scenario2.lq7", source);
   Open(dir / demo::kDemoGlobalScenario);
-  const TLq7_ScenarioInfo before = app.model->Lq7_ScenarioInfo;
+  const TLq7_ScenarioInfo before = window->document().model().Lq7_ScenarioInfo;
 
   InDialog("mniSecImport", "btnClose", [&](QWidget* d) {
     EXPECT_EQ(d->windowTitle(), QStringLiteral("Scenario剧本导入"));
@@ -144,8 +145,8 @@ TEST_F(SecImportFormsTest, GlobalScenarioImportReplacesTheTickedTables) {
   });
 
   EXPECT_EQ(prompt.messages().at(0).text, QStringLiteral("导入完成！"));
-  EXPECT_EQ(std::memcmp(&app.model->Lq7_ScenarioInfo.Lq7S_SEffectInfo, source.data() + 90 + 21046, 9300), 0);
-  EXPECT_EQ(std::memcmp(&app.model->Lq7_ScenarioInfo, &before, 21046), 0);
+  EXPECT_EQ(std::memcmp(&window->document().model().Lq7_ScenarioInfo.Lq7S_SEffectInfo, source.data() + 90 + 21046, 9300), 0);
+  EXPECT_EQ(std::memcmp(&window->document().model().Lq7_ScenarioInfo, &before, 21046), 0);
   EXPECT_TRUE(Action("mniSave")->isEnabled());
 }
 

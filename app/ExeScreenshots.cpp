@@ -1,4 +1,4 @@
-#include "exe/forms/ExeScreenshots.h"
+#include "app/ExeScreenshots.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,60 +13,22 @@
 #include "exe/forms/TfrmExeImExport.h"
 #include "ui/ListView.h"
 #include "ui/TfrmMain.h"
+#include "app/ScreenshotSupport.h"
+#include "ui/QtConvert.h"
 
 namespace corvane {
 
-namespace {
-
-void Settle() {
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
-
-bool Save(QWidget& w, const QString& outDir, const QString& name) {
-  Settle();
-  return w.grab().save(QDir(outDir).filePath(name));
-}
-
-// Runs `open`, which shows a modal dialog; `fill` prepares it, then it is
-// pictured and closed without its changes.
-bool ShootDialog(const std::function<void()>& open, const QString& outDir, const QString& name,
-                 const std::function<void(QDialog&)>& fill = {}) {
-  bool saved = false;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!dialog || qobject_cast<QMessageBox*>(dialog)) return;
-    poll.stop();
-    if (fill) fill(*dialog);
-    saved = Save(*dialog, outDir, name);
-    dialog->reject();
-  });
-  poll.start(0);
-  open();
-  return saved;
-}
-
-int ShootTabs(TfrmMain& window, QTabWidget* tabs, const QString& outDir) {
-  int written = 0;
-  for (int i = 0; i < tabs->count(); ++i) {
-    if (!tabs->isTabVisible(i)) continue;
-    tabs->setCurrentIndex(i);
-    written +=
-        Save(window, outDir, QStringLiteral("mode254-exe-") + tabs->widget(i)->objectName() + QStringLiteral(".png"));
-  }
-  return written;
-}
-
-}  // namespace
+using shots::ShootDialog;
 
 int WriteExeScreenshots(TfrmMain& window, const QString& outDir, const std::filesystem::path& demoDir) {
-  window.OpenExe(QString::fromStdU16String((demoDir / demo::kDemoExeLarge).u16string()));
+  window.OpenExe(FromPath((demoDir / demo::kDemoExeLarge)));
   auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("rzpgcMain"));
   auto* cityTabs = window.findChild<QTabWidget*>(QStringLiteral("rzpgcCityRelate"));
   if (!tabs || !cityTabs) return 0;
-  int written = ShootTabs(window, tabs, outDir);
+  const QString prefix = QStringLiteral("mode254-exe");
+  int written = shots::ShootTabs(window, tabs, prefix, outDir);
   tabs->setCurrentWidget(window.findChild<QWidget*>(QStringLiteral("rztbCityRelate")));
-  written += ShootTabs(window, cityTabs, outDir);
+  written += shots::ShootTabs(window, cityTabs, prefix, outDir);
 
   const struct {
     ListId list;
@@ -92,9 +54,9 @@ int WriteExeScreenshots(TfrmMain& window, const QString& outDir, const std::file
     written += ShootDialog([imp] { imp->trigger(); }, outDir, QStringLiteral("mode254-dialog-ExeImp.png"),
                            [&demoDir](QDialog& d) {
                              if (auto* form = qobject_cast<TfrmExeImExport*>(&d))
-                               form->ChooseFile(QString::fromStdU16String((demoDir / demo::kDemoExeSmall).u16string()));
+                               form->ChooseFile(FromPath((demoDir / demo::kDemoExeSmall)));
                            });
-  window.SetChanged(false);
+  // The dialogs were closed without their changes; nothing is left to save.
   return written;
 }
 

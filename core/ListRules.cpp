@@ -1,4 +1,4 @@
-#include "ui/ListRules.h"
+#include "core/ListRules.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "ui/TfrmFileDiff.h"
+#include "exchange/forms/TfrmFileDiff.h"
 
 #include <QDir>
 #include <QLabel>
@@ -10,15 +10,16 @@
 #include "core/DataFile.h"
 #include "core/FileIo.h"
 #include "exe/ExeDiff.h"
-#include "ui/AppContext.h"
+#include "core/AppContext.h"
+#include "core/DataModel.h"
+#include "ui/DataDocument.h"
 #include "ui/ListView.h"
 #include "ui/Prompt.h"
+#include "ui/QtConvert.h"
 
 namespace corvane {
 
 namespace {
-
-QString FromPath(const std::filesystem::path& p) { return QDir::toNativeSeparators(QString::fromStdU16String(p.u16string())); }
 
 constexpr char kFilter[] =
     "岚川纪7文件|*.lq7|岚川纪7剧本文件（Scen*.lq7）|Scen*.lq7|岚川纪7存档（Save*.lq7）|Save*.lq7|"
@@ -34,7 +35,8 @@ std::unique_ptr<DataModel> AsEdited(const DataModel& m) {
 
 }  // namespace
 
-TfrmFileDiff::TfrmFileDiff(AppContext& app, Prompt& prompt, QWidget* parent) : QDialog(parent), app_(app) {
+TfrmFileDiff::TfrmFileDiff(const std::filesystem::path& mine, AppContext& app, Prompt& prompt, QWidget* parent)
+    : QDialog(parent), mine_(mine), app_(app) {
   setObjectName(QStringLiteral("frmFileDiff"));
   setWindowTitle(QStringLiteral("与文件比较"));
   resize(900, 520);
@@ -59,8 +61,7 @@ TfrmFileDiff::TfrmFileDiff(AppContext& app, Prompt& prompt, QWidget* parent) : Q
 
 void TfrmFileDiff::ShowRows(const std::filesystem::path& other, const std::vector<DiffRow>& rows) {
   lblFiles_->setText(QStringLiteral("旧值：%1（当前打开，含未保存的修改）\n新值：%2")
-                         .arg(FromPath(app_.model->SecMode == kModeExecutable ? app_.exePath : app_.model->CurFileName),
-                              FromPath(other)));
+                         .arg(NativePath(mine_), NativePath(other)));
   lvDiff_->setTable(DiffToLst(rows));
   stat1_->setText(rows.empty() ? QStringLiteral("两个文件的数据相同。") : QStringLiteral("不同之处：%1").arg(rows.size()));
 }
@@ -68,20 +69,20 @@ void TfrmFileDiff::ShowRows(const std::filesystem::path& other, const std::vecto
 namespace {
 
 // The comparison's rows in a window of their own, closed and freed by the user.
-void ShowDiff(QWidget& owner, AppContext& app, Prompt& prompt, const std::filesystem::path& other,
-              const std::vector<DiffRow>& rows) {
-  auto* form = new TfrmFileDiff(app, prompt, &owner);
+void ShowDiff(QWidget& owner, const DataDocument& doc, AppContext& app, Prompt& prompt,
+              const std::filesystem::path& other, const std::vector<DiffRow>& rows) {
+  auto* form = new TfrmFileDiff(doc.path(), app, prompt, &owner);
   form->setAttribute(Qt::WA_DeleteOnClose);
   form->ShowRows(other, rows);
   form->show();
 }
 
 // The open executable's tables, as edited, against another executable's.
-void DiffExecutables(QWidget& owner, AppContext& app, Prompt& prompt) {
+void DiffExecutables(QWidget& owner, const DataDocument& doc, AppContext& app, Prompt& prompt) {
   const auto file = prompt.OpenFile(QStringLiteral("选择要比较的岚川纪7PK程序"), QStringLiteral("岚川纪7PK（.exe）|*.exe"),
-                                    FromPath(app.exePath));
+                                    FromPath(doc.exe().path));
   if (!file) return;
-  const std::filesystem::path other(file->toStdU16String());
+  const std::filesystem::path other = ToPath(*file);
   std::vector<DiffRow> rows;
   try {
     const std::optional<ExeData> theirs = LoadExe(other);
@@ -90,20 +91,20 @@ void DiffExecutables(QWidget& owner, AppContext& app, Prompt& prompt) {
                      Prompt::Icon::Error);
       return;
     }
-    rows = DiffExeData(*app.exe, *theirs, app.names);
+    rows = DiffExeData(doc.exe(), *theirs, app.names);
   } catch (const std::exception& e) {
     prompt.Message(QStringLiteral("错误"), QString::fromUtf8(e.what()), Prompt::Icon::Error);
     return;
   }
-  ShowDiff(owner, app, prompt, other, rows);
+  ShowDiff(owner, doc, app, prompt, other, rows);
 }
 
 }  // namespace
 
-void mniFileDiffClick(QWidget& owner, AppContext& app, Prompt& prompt) {
-  const DataModel& m = *app.model;
-  if (m.SecMode == kModeExecutable && app.exe) {
-    DiffExecutables(owner, app, prompt);
+void mniFileDiffClick(QWidget& owner, const DataDocument& doc, AppContext& app, Prompt& prompt) {
+  const DataModel& m = doc.model();
+  if (m.SecMode == kModeExecutable) {
+    DiffExecutables(owner, doc, app, prompt);
     return;
   }
   if (m.SecMode != kModeScenario && m.SecMode != kModeSave && m.SecMode != kModeGlobalScenario &&
@@ -115,7 +116,7 @@ void mniFileDiffClick(QWidget& owner, AppContext& app, Prompt& prompt) {
   const auto file = prompt.OpenFile(QStringLiteral("选择要比较的岚川纪7文件"), QString::fromUtf8(kFilter),
                                     FromPath(m.CurFileName));
   if (!file) return;
-  const std::filesystem::path other(file->toStdU16String());
+  const std::filesystem::path other = ToPath(*file);
   std::vector<DiffRow> rows;
   try {
     auto theirs = std::make_unique<DataModel>();
@@ -129,7 +130,7 @@ void mniFileDiffClick(QWidget& owner, AppContext& app, Prompt& prompt) {
     prompt.Message(QStringLiteral("错误"), QString::fromUtf8(e.what()), Prompt::Icon::Error);
     return;
   }
-  ShowDiff(owner, app, prompt, other, rows);
+  ShowDiff(owner, doc, app, prompt, other, rows);
 }
 
 }  // namespace corvane

@@ -1,4 +1,4 @@
-#include "exchange/forms/GameScreenshots.h"
+#include "app/GameScreenshots.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,56 +16,38 @@
 #include "exchange/forms/TfrmFacePic.h"
 #include "ui/ListView.h"
 #include "ui/TfrmMain.h"
+#include "app/ScreenshotSupport.h"
+#include "ui/QtConvert.h"
 
 namespace corvane {
 
 namespace {
 
-QString Q(const std::filesystem::path& p) { return QString::fromStdU16String(p.u16string()); }
 
-bool Save(QWidget& w, const QString& outDir, const char* name) {
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  return w.grab().save(QDir(outDir).filePath(QString::fromUtf8(name)));
-}
-
-// Runs `action` on the next modal dialog once it is up.
-class OnModal {
- public:
-  explicit OnModal(std::function<void(QDialog*)> action) : action_(std::move(action)) {
-    QObject::connect(&poll_, &QTimer::timeout, [this] {
-      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (!dialog) return;
-      poll_.stop();
-      action_(dialog);
-    });
-    poll_.start(0);
-  }
-
- private:
-  std::function<void(QDialog*)> action_;
-  QTimer poll_;
-};
+bool Save(QWidget& w, const QString& outDir, const char* name) { return shots::Save(w, outDir, QString::fromUtf8(name)); }
 
 }  // namespace
+
+using shots::OnModal;
 
 int WriteGameScreenshots(TfrmMain& window, const QString& outDir, const std::filesystem::path& demoDir) {
   int written = 0;
   if (auto* genSet = window.findChild<TfrmEditGenSet*>()) {
     genSet->resize(900, 560);
     genSet->show();
-    genSet->ReadSetFile(Q(demoDir / demo::kDemoGenSet));
+    genSet->ReadSetFile(FromPath(demoDir / demo::kDemoGenSet));
     written += Save(*genSet, outDir, "game-gen-set.png");
     genSet->hide();
   }
 
-  window.OpenDataFile(Q(demoDir / demo::kDemoSaveCompressed));
+  window.OpenDataFile(FromPath(demoDir / demo::kDemoSaveCompressed));
   QAction* face = window.findChild<QAction*>(QStringLiteral("mniFace"));
   if (!face) return written;
   OnModal shoot([&](QDialog* d) {
     auto* dialog = qobject_cast<TfrmFacePic*>(d);
     if (!dialog) return d->reject();
     dialog->resize(1280, 640);
-    dialog->ReadFaceFile(Q(demoDir / demo::kDemoFaceFile));
+    dialog->ReadFaceFile(FromPath(demoDir / demo::kDemoFaceFile));
     auto* lvGen = dialog->findChild<ListView*>(QStringLiteral("lvGen"));
     const int rows[] = {3, 4, 5};
     if (lvGen) lvGen->selectFoundRows(rows);
@@ -76,7 +58,7 @@ int WriteGameScreenshots(TfrmMain& window, const QString& outDir, const std::fil
     });
     dialog->EditSelected();
     if (auto* ini = dialog->findChild<QLineEdit*>(QStringLiteral("btnOpenFaceIni")))
-      ini->setText(Q(demoDir / demo::kDemoFaceIni));
+      ini->setText(FromPath(demoDir / demo::kDemoFaceIni));
     if (auto* pages = dialog->findChild<QTabWidget*>()) pages->setCurrentIndex(1);
     written += Save(*dialog, outDir, "face-names.png");
     dialog->reject();

@@ -1,8 +1,8 @@
-#include "ui/SearchRule.h"
+#include "core/SearchRule.h"
 
 #include <algorithm>
 
-#include "ui/ListRules.h"
+#include "core/ListRules.h"
 
 namespace corvane {
 

@@ -1,4 +1,4 @@
-#include "ui/AppContext.h"
+#include "core/AppContext.h"
 
 namespace corvane {
 

@@ -18,17 +18,20 @@ namespace corvane {
 class ListView;
 class Prompt;
 struct AppContext;
+class DataDocument;
 
 class TfrmFileDiff final : public QDialog {
   Q_OBJECT
 
  public:
-  TfrmFileDiff(AppContext& app, Prompt& prompt, QWidget* parent = nullptr);
+  /// Compares `mine`, the open file, with others.
+  TfrmFileDiff(const std::filesystem::path& mine, AppContext& app, Prompt& prompt, QWidget* parent = nullptr);
 
   /// Shows the rows of a comparison of the open file (旧) with `other` (新).
   void ShowRows(const std::filesystem::path& other, const std::vector<DiffRow>& rows);
 
  private:
+  std::filesystem::path mine_;
   AppContext& app_;
   QLabel* lblFiles_ = nullptr;
   ListView* lvDiff_ = nullptr;
@@ -38,6 +41,6 @@ class TfrmFileDiff final : public QDialog {
 /// 文件 → 与文件比较…: asks for the other file, compares, and shows the rows
 /// in a window of their own (closed with it, deleted on close). Refusals and
 /// errors are shown through `prompt`; nothing of the open file changes.
-void mniFileDiffClick(QWidget& owner, AppContext& app, Prompt& prompt);
+void mniFileDiffClick(QWidget& owner, const DataDocument& doc, AppContext& app, Prompt& prompt);
 
 }  // namespace corvane
