@@ -13,6 +13,7 @@
 #include "exe/forms/TfrmExeImExport.h"
 #include "ui/ListView.h"
 #include "ui/TfrmMain.h"
+#include "app/MapScreenshots.h"
 #include "app/ScreenshotSupport.h"
 #include "ui/QtConvert.h"
 
@@ -29,6 +30,7 @@ int WriteExeScreenshots(TfrmMain& window, const QString& outDir, const std::file
   int written = shots::ShootTabs(window, tabs, prefix, outDir);
   tabs->setCurrentWidget(window.findChild<QWidget*>(QStringLiteral("rztbCityRelate")));
   written += shots::ShootTabs(window, cityTabs, prefix, outDir);
+  written += WriteMapScreenshots(window, prefix, outDir, demoDir / demo::kDemoExeSmall);
 
   const struct {
     ListId list;

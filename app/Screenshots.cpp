@@ -17,12 +17,14 @@
 #include <string_view>
 #include <vector>
 
+#include "demo/DemoExe.h"
 #include "demo/DemoFiles.h"
 #include "app/ExeScreenshots.h"
 #include "exchange/ExchangeError.h"
 #include "exchange/GenExport.h"
 #include "exchange/Workbook.h"
 #include "app/GameScreenshots.h"
+#include "app/MapScreenshots.h"
 #include "exchange/forms/TfrmExcelToImp.h"
 #include "ui/DataDocument.h"
 #include "ui/ListModel.h"
@@ -218,6 +220,7 @@ int WriteScreenshots(TfrmMain& window, const QString& outDir) {
       written += ShootEditMenu(window, outDir) ? 1 : 0;
       written += ShootOperations(window, tabs, outDir);
       written += ShootImport(window, outDir, demoDir);
+      written += WriteMapScreenshots(window, QStringLiteral("mode0"), outDir, demoDir / demo::kDemoExeSmall);
     }
     if (std::string_view(f.file) == demo::kDemoScenario) {
       written += ShootEditor(window, ListId::lvItems, {2}, QDir(outDir).filePath(QStringLiteral("mode0-editor-item.png")));

@@ -1,14 +1,16 @@
 // The game executable: opening the large demo executable to every list of the
 // executable mode, saving it in place once its backup exists, the two distance
-// computations, and the backup copy against a plain std::filesystem::copy_file
-// of the same file.
+// computations, the map of the bases, and the backup copy against a plain
+// std::filesystem::copy_file of the same file.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 
 #include "core/NameSources.h"
 #include "demo/DemoExe.h"
+#include "demo/DemoFiles.h"
 #include "exe/BaseGraph.h"
+#include "exe/BaseMap.h"
 #include "exe/ExeData.h"
 #include "exe/ExeLists.h"
 
@@ -93,5 +95,20 @@ void BM_BackupLargeExe(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BackupLargeExe)->Unit(benchmark::kMillisecond);
+
+// The data of the 地图 sheet: the demo scenario's 87 bases with their owners
+// and the demo executable's routes and distance tables.
+void BM_ComposeBaseMap(benchmark::State& state) {
+  const NameSources names = DefaultNameSources(CodePages{950, 936});
+  const auto exe = LoadExe(ExeDir() / demo::kDemoExeSmall);
+  const auto model = demo::MakeDemoModel(kKindScenario);
+  if (!exe) return state.SkipWithError("refused");
+  MapInput in;
+  in.file = model.get();
+  in.fileIsOpen = true;
+  in.exe = &*exe;
+  for (auto _ : state) benchmark::DoNotOptimize(ComposeBaseMap(in, names));
+}
+BENCHMARK(BM_ComposeBaseMap)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,7 +3,12 @@
 // its own: a 1 MB .xlsx of a million 16-cell rows, a .xlsx whose 200 cells
 // share one 64 MiB string, a .xlsx with only A1 and P1048576, a .xls whose
 // DIMENSIONS claims 65,536 x 256, a .xlsx with a cell in the 256th column of
-// every row, a .xlsx whose 2 million cells show one 3 KB string. Counters:
+// every row, a .xlsx whose 2 million cells show one 3 KB string; and damaged
+// .xls files, one of each kind of damage the compound-file reader refuses: the
+// 1.3 MB export of 1000 generals with a chain that loops, a sector past the
+// end, a stream longer than its chain, a huge declared size or a short sector
+// size, a 1.3 MB file whose directory's 9,920 entries form a cycle, a DIFAT
+// that loops. Counters:
 // cpu_ms and wall_ms of the read, peak_MB of the child and grown_MB over what
 // it started with (the parent's pages it shares), refused = 1 when the reader
 // refused the workbook.
@@ -23,6 +28,7 @@
 
 #include "core/FileIo.h"
 #include "demo/DemoFiles.h"
+#include "exchange/CompoundFile.h"
 #include "exchange/ExchangeError.h"
 #include "exchange/GenExport.h"
 #include "exchange/GenImport.h"
@@ -242,6 +248,105 @@ Bytes HugeDimensions() {
   return f;
 }
 
+// ---- damaged compound files ----
+
+std::uint32_t Get32(const Bytes& b, std::size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+void Set32(Bytes& b, std::size_t at, std::uint32_t v) {
+  for (int k = 0; k < 4; ++k) b[at + k] = static_cast<std::uint8_t>(v >> (8 * k));
+}
+Bytes Generals(const char* ext);
+
+// The export of the demo save's 1000 generals as our writer lays it out: the
+// Workbook stream from sector 0, the directory after it, then the FAT.
+struct Export {
+  Bytes f = Generals("xls");
+  std::uint32_t dir = Get32(f, 0x30);
+  std::size_t workbookEntry = 512 + std::size_t{dir} * 512 + 128;
+  std::uint32_t streamSectors = dir;
+  [[nodiscard]] std::size_t FatEntry(std::uint32_t sector) const {
+    return 512 + std::size_t{dir + 1 + sector / 128} * 512 + 4 * (sector % 128);
+  }
+};
+
+Bytes ChainLoop() {
+  Export e;
+  Set32(e.f, e.FatEntry(e.streamSectors - 10), 100);  // ... back to sector 100
+  return e.f;
+}
+Bytes SectorPastTheEnd() {
+  Export e;
+  Set32(e.f, e.FatEntry(e.streamSectors - 10), 0x00FFFFFF);
+  return e.f;
+}
+Bytes StreamLongerThanItsChain() {
+  Export e;
+  Set32(e.f, e.FatEntry(e.streamSectors - 10), 0xFFFFFFFE);
+  return e.f;
+}
+Bytes HugeDeclaredSize() {
+  Export e;
+  Set32(e.f, e.workbookEntry + 0x78, 0xFFFFFFF0);
+  return e.f;
+}
+Bytes ShortSectors() {
+  Export e;
+  e.f[0x1E] = 7;  // 128-byte sectors
+  return e.f;
+}
+
+// A header for sectors of 512 bytes naming `fat` FAT sectors and the
+// directory's first sector; no mini FAT, no DIFAT.
+Bytes Header(std::uint32_t sectors, std::uint32_t fat, std::uint32_t dir) {
+  Bytes f(std::size_t{sectors + 1} * 512, 0);
+  const std::uint8_t sig[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  std::copy(std::begin(sig), std::end(sig), f.begin());
+  f[0x18] = 0x3E, f[0x1A] = 3, f[0x1C] = 0xFE, f[0x1D] = 0xFF, f[0x1E] = 9, f[0x20] = 6;
+  Set32(f, 0x2C, fat);
+  Set32(f, 0x30, dir);
+  Set32(f, 0x38, 4096);
+  Set32(f, 0x3C, 0xFFFFFFFE);
+  Set32(f, 0x44, 0xFFFFFFFE);
+  for (std::uint32_t k = 0; k < 109; ++k) Set32(f, 0x4C + 4 * k, k < fat ? k : 0xFFFFFFFF);
+  return f;
+}
+
+// 2,500 sectors (1.3 MB): 0..19 the FAT, 20..2499 a directory of 9,920
+// entries, the root's child 1 and each entry's right sibling the next, the
+// last one's entry 1 again.
+Bytes DirectoryCycle() {
+  constexpr std::uint32_t kSectors = 2500, kFat = 20;
+  Bytes f = Header(kSectors, kFat, kFat);
+  const auto fat = [&f](std::uint32_t s, std::uint32_t v) {
+    Set32(f, 512 + std::size_t{s / 128} * 512 + 4 * (s % 128), v);
+  };
+  for (std::uint32_t s = 0; s < kFat * 128; ++s) fat(s, s < kFat ? 0xFFFFFFFD : 0xFFFFFFFF);
+  for (std::uint32_t s = kFat; s < kSectors; ++s) fat(s, s + 1 < kSectors ? s + 1 : 0xFFFFFFFE);
+  const std::uint32_t entries = (kSectors - kFat) * 4;
+  for (std::uint32_t i = 0; i < entries; ++i) {
+    const std::size_t at = 512 + std::size_t{kFat} * 512 + std::size_t{i} * 128;
+    f[at] = i == 0 ? 'R' : 'S';
+    f[at + 0x40] = 4;
+    f[at + 0x42] = i == 0 ? 5 : 2;
+    Set32(f, at + 0x44, 0xFFFFFFFF);
+    Set32(f, at + 0x48, i == 0 ? 0xFFFFFFFF : i + 1 < entries ? i + 1 : 1);
+    Set32(f, at + 0x4C, i == 0 ? 1 : 0xFFFFFFFF);
+    Set32(f, at + 0x74, 0xFFFFFFFE);
+  }
+  return f;
+}
+
+// 300 sectors: the header names 250 FAT sectors, 109 of them itself and the
+// rest in a DIFAT that starts in sector 200 and goes on in sector 200 again.
+Bytes DifatLoop() {
+  Bytes f = Header(300, 250, 299);
+  Set32(f, 0x44, 200);
+  Set32(f, 0x48, 2);
+  Set32(f, 512 + 200 * 512 + 4 * 127, 200);
+  return f;
+}
+
 Bytes Generals(const char* ext) {
   const auto m = demo::MakeDemoModel(kKindSave);
   const NameSources names = DefaultNameSources({950, 936});
@@ -336,6 +441,13 @@ void BM_Hostile_A1AndP1048576Xlsx(benchmark::State& s) { Run(s, "corners.xlsx", 
 void BM_Hostile_Dimensions65536x256Xls(benchmark::State& s) { Run(s, "dimensions.xls", HugeDimensions); }
 void BM_Hostile_FarColumnEveryRowXlsx(benchmark::State& s) { Run(s, "far-column.xlsx", FarColumnEveryRow); }
 void BM_Hostile_SharedTextEveryCellXlsx(benchmark::State& s) { Run(s, "shared-every-cell.xlsx", SharedTextEveryCell); }
+void BM_Hostile_ChainLoopXls(benchmark::State& s) { Run(s, "chain-loop.xls", ChainLoop); }
+void BM_Hostile_SectorPastTheEndXls(benchmark::State& s) { Run(s, "past-end.xls", SectorPastTheEnd); }
+void BM_Hostile_StreamLongerThanItsChainXls(benchmark::State& s) { Run(s, "longer.xls", StreamLongerThanItsChain); }
+void BM_Hostile_HugeDeclaredSizeXls(benchmark::State& s) { Run(s, "huge-size.xls", HugeDeclaredSize); }
+void BM_Hostile_ShortSectorsXls(benchmark::State& s) { Run(s, "short-sectors.xls", ShortSectors); }
+void BM_Hostile_DirectoryCycleXls(benchmark::State& s) { Run(s, "directory-cycle.xls", DirectoryCycle); }
+void BM_Hostile_DifatLoopXls(benchmark::State& s) { Run(s, "difat-loop.xls", DifatLoop); }
 void BM_Read1000GeneralsXls(benchmark::State& s) {
   Run(s, "generals.xls", [] { return Generals("xls"); });
 }
@@ -348,6 +460,13 @@ BENCHMARK(BM_Hostile_A1AndP1048576Xlsx)->UseManualTime()->Iterations(1)->Unit(be
 BENCHMARK(BM_Hostile_Dimensions65536x256Xls)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Hostile_FarColumnEveryRowXlsx)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Hostile_SharedTextEveryCellXlsx)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hostile_ChainLoopXls)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hostile_SectorPastTheEndXls)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hostile_StreamLongerThanItsChainXls)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hostile_HugeDeclaredSizeXls)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hostile_ShortSectorsXls)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hostile_DirectoryCycleXls)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hostile_DifatLoopXls)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read1000GeneralsXls)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read1000GeneralsXlsx)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 

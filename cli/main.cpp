@@ -18,6 +18,10 @@
 //   corvane-cli diff OLD NEW                      the fields that differ between two data files or executables
 //   corvane-cli texts EXE                         the executable's texts as a sheet for translators
 //   corvane-cli set-texts EXE OUT SHEET           the changed texts of a sheet into a copy of EXE
+//   corvane-cli map FILE OUT.png [--exe EXE] [--layer bases|selection]   the map of the bases as a picture
+//   corvane-cli diff --patch OLD NEW              the patch that turns OLD into NEW
+//   corvane-cli apply PATCH FILE [OUT] | apply PATCH --in-place FILE ...   a patch applied to files
+//   corvane-cli set FILE OUT --where ... --set ...   many records of one list changed at once
 // info, list and resave also take the game executable.
 #include <algorithm>
 #include <cstdio>
@@ -33,6 +37,8 @@
 #include "cli/DiffCommand.h"
 #include "cli/ExeCommands.h"
 #include "cli/GameCommands.h"
+#include "cli/MapCommand.h"
+#include "cli/PatchCommands.h"
 #include "cli/TransferCommands.h"
 #include "core/CodePage.h"
 #include "core/DataFile.h"
@@ -86,6 +92,18 @@ constexpr char kUsage[] =
     "                    executables, one TAB-separated line each: 表, 编号, 名称, 字段,\n"
     "                    旧值, 新值\n"
     "                    (exit 0 equal, 1 different, 2 error)\n"
+    "  diff --patch OLD NEW\n"
+    "                    the patch that turns OLD into NEW (data files of one kind or two\n"
+    "                    executables), as UTF-8 TSV on standard output\n"
+    "  apply PATCH FILE [OUT] [--skip-conflicts|--force]\n"
+    "  apply PATCH --in-place FILE [FILE ...] [--skip-conflicts|--force]\n"
+    "                    apply a patch (FILE alone: in place); a line whose old value the\n"
+    "                    file does not hold is a conflict, and then nothing is written\n"
+    "                    (exit 0 applied, 1 conflicts, 2 error)\n"
+    "  set FILE OUT [--list TABLE] [--where CONDITION ...] --set CHANGE ... [--dry-run]\n"
+    "                    change the records of one table (default 武将信息) that meet\n"
+    "                    every condition (=, !=, <, <=, >, >=, ~, in a,b,c); CHANGE is\n"
+    "                    CAPTION=VALUE, CAPTION+=N or CAPTION-=N (exit 1: no record)\n"
     "  game-read [--out FILE.Lq7GenSet] [--name EXE]\n"
     "                    generals 800-999 and the scenario name of the running game as\n"
     "                    TSV, or stored as an assignment file\n"
@@ -105,7 +123,9 @@ constexpr char kUsage[] =
     "                    EXE with the changed texts of SHEET (cut to their slots), written\n"
     "                    to OUT; a sheet with one bad line is refused whole\n"
     "  package EXE OUT.morvcm [--tables near,distance,techdistance,move,ascription]\n"
-    "                    [--defaults PACKAGE]   the base tables as a MORV custom package\n";
+    "                    [--defaults PACKAGE]   the base tables as a MORV custom package\n"
+    "  map FILE OUT.png [--exe EXE] [--layer bases|selection] [--group 0-13]\n"
+    "                    the map of a scenario's, save's or executable's bases as a PNG\n";
 
 struct Options {
   CodePages cp{950, DefaultSystemCodePage()};
@@ -344,6 +364,8 @@ std::vector<std::filesystem::path> InPlaceFiles(const std::vector<std::string>& 
   if (cmd == "import") ifSame(1, 3);
   if ((cmd == "import-data" || cmd == "import-tables") && args.size() > 2) out.push_back(PathFromUtf8(args[2]));
   if (cmd == "set-face" && args.size() > 1) out.push_back(PathFromUtf8(args[1]));
+  if (cmd == "apply" || cmd == "set")
+    for (auto& file : cli::PatchInPlaceFiles(args)) out.push_back(std::move(file));
   if (cmd == "save-to-scenario")
     for (std::size_t i = 2; i + 1 < args.size(); ++i)
       if (args[i] == "--scenario" || args[i] == "--newgen") out.push_back(PathFromUtf8(args[i + 1]));
@@ -406,6 +428,7 @@ int Run(std::vector<std::string> raw, std::filesystem::path programDir) {
     if (cmd == "set-texts" && o.args.size() == 4)
       return cli::ExeSetTexts(exeOptions, o.args[1], o.args[2], o.args[3]);
     if (cmd == "package" && o.args.size() >= 3) return cli::ExePackage(exeOptions, o.args);
+    if (cmd == "map") return cli::MapPicture(exeOptions, o.args);
     if (cmd == "demo" && o.args.size() == 2) return Demo(o);
     if (cmd == "info" && o.args.size() == 2) return Info(o);
     if (cmd == "resave" && o.args.size() == 3) return Resave(o);
@@ -416,7 +439,11 @@ int Run(std::vector<std::string> raw, std::filesystem::path programDir) {
     const cli::SheetOptions sheetOptions{exeOptions.cp, exeOptions.settings, exeOptions.codePageGiven};
     if (cmd == "export" && o.args.size() == 3) return cli::SheetExport(sheetOptions, o.args[1], o.args[2]);
     if (cmd == "import" && o.args.size() >= 4) return cli::SheetImport(sheetOptions, o.args);
+    if (cmd == "diff" && std::find(o.args.begin(), o.args.end(), "--patch") != o.args.end())
+      return cli::PatchDiff(sheetOptions, o.args);
     if (cmd == "diff") return cli::Diff(sheetOptions, o.args);
+    if (cmd == "apply") return cli::PatchApply(sheetOptions, o.args);
+    if (cmd == "set") return cli::MassSet(sheetOptions, o.args);
     if (cmd == "import-data" && o.args.size() >= 3) return cli::ImportData(o.args);
     if (cmd == "import-tables" && o.args.size() >= 3) return cli::ImportTables(o.args);
     if (cmd == "save-to-scenario" && o.args.size() >= 2) return cli::SaveToScenario(o.args);

@@ -216,13 +216,15 @@ bool ReadLq7Bytes(DataModel& model, Bytes fileBytes) {
   return true;
 }
 
-bool WriteLq7Image(DataModel& model) {
+bool WriteLq7Image(DataModel& model) { return WriteLq7ImageTo(model, model.SecStream); }
+
+bool WriteLq7ImageTo(const DataModel& model, Bytes& image) {
   const std::uint32_t kind = model.Lq7FileHead.HeadFile;
   const DataFileKind* k = FindDataFileKind(kind);
   if (!k || !k->saved) return false;
-  Bytes& image = model.SecStream;
   WriteBlock(image, 0, RecordBytes(model.Lq7FileHead));
-  for (const Placed& p : LayoutOfKind(model, kind)) WriteBlock(image, p.pos, p.bytes);
+  // The layout's blocks are only read here.
+  for (const Placed& p : LayoutOfKind(const_cast<DataModel&>(model), kind)) WriteBlock(image, p.pos, p.bytes);
   return true;
 }
 

@@ -60,6 +60,9 @@ struct DataImage {
 /// it is shorter). False, and nothing changed, for a kind that is not saved.
 [[nodiscard]] bool WriteLq7Image(DataModel& model);
 
+/// The same into `image` (a copy of SecStream, say), the model untouched.
+[[nodiscard]] bool WriteLq7ImageTo(const DataModel& model, Bytes& image);
+
 /// Writes the model into SecStream and SecStream to `file` (safely, through a
 /// temporary file). Dispatches on the header's kind; false, and nothing
 /// written, for a kind it does not save (the old scenario kind 2 among them).

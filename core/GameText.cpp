@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -289,58 +290,108 @@ Bytes EncodeGameText(std::string_view text, const CodePages& cp) {
   return out;
 }
 
-std::vector<std::string> UnstorableChars(std::string_view text, const CodePages& cp) {
-  // The stand-in of a GBK character without a BIG5 counterpart.
-  constexpr std::uint8_t kFullWidthSpace[] = {0xA1, 0x40};
-  std::vector<std::string> out;
-  for (const std::string_view ch : SplitCodePoints(text)) {
-    const Bytes bytes = EncodeOneChar(ch, cp);
-    const bool question = bytes.size() == 1 && bytes[0] == '?' && ch != "?";
-    const bool space = bytes.size() == 2 && bytes[0] == kFullWidthSpace[0] && bytes[1] == kFullWidthSpace[1] &&
-                       ch != "\xE3\x80\x80";  // U+3000 itself
-    if ((question || space) && std::find(out.begin(), out.end(), ch) == out.end()) out.emplace_back(ch);
-  }
-  return out;
-}
+namespace {
 
 // Decoding and encoding are not inverse: on a simplified-Chinese system 穀 is
 // shown as 谷 and 谷 is stored as 谷, so re-encoding a shown name would change
 // characters the user never touched. The characters that the edit left alone
 // (the common beginning and end of the old and new text) keep their stored
 // bytes; only the changed middle is encoded.
-Bytes EncodeGameName(std::string_view text, ByteView originalField, std::size_t width, const CodePages& cp) {
-  const std::vector<StoredChar> stored = SplitStored(FieldText(originalField, originalField.size()), cp);
-  // Every character takes at least one byte, so none past the first `width`
-  // is ever written; and of a text longer than width + stored characters,
-  // the end it shares with the stored field lies past them too. Such a text
-  // (a sheet cell of 32,767 characters for a 4-byte name) is cut before
-  // anything of it is converted; what is written stays the same.
-  const std::string_view kept = FirstCodePoints(text, width + stored.size() + 1);
-  const std::vector<std::string_view> chars = SplitCodePoints(kept);
-  std::size_t head = 0;
-  while (head < chars.size() && head < stored.size() && stored[head].text == chars[head]) ++head;
-  std::size_t tail = 0;
-  while (kept.size() == text.size() && tail < chars.size() - head && tail < stored.size() - head &&
-         stored[stored.size() - 1 - tail].text == chars[chars.size() - 1 - tail])
-    ++tail;
+struct NamePlan {
+  std::vector<std::string_view> chars;
+  std::vector<StoredChar> stored;
+  std::size_t head = 0;  ///< characters at the beginning kept from `stored`
+  std::size_t tail = 0;  ///< characters at the end kept from `stored`
 
+  [[nodiscard]] bool Kept(std::size_t i) const { return i < head || i >= chars.size() - tail; }
+  [[nodiscard]] ByteView KeptBytes(std::size_t i) const {
+    return i < head ? stored[i].bytes : stored[stored.size() - (chars.size() - i)].bytes;
+  }
+};
+
+// `width` > 0: only what can reach a field of that many bytes is planned.
+// Every character takes at least one byte, so none past the first `width` is
+// ever written; and of a text longer than width + stored characters, the end
+// it shares with the stored field lies past them too. Such a text (a sheet
+// cell of 32,767 characters for a 4-byte name) is cut before anything of it
+// is converted; what is written stays the same.
+NamePlan PlanName(std::string_view text, ByteView originalField, const CodePages& cp, std::size_t width = 0) {
+  NamePlan p;
+  p.stored = SplitStored(FieldText(originalField, originalField.size()), cp);
+  const std::string_view kept = width > 0 ? FirstCodePoints(text, width + p.stored.size() + 1) : text;
+  p.chars = SplitCodePoints(kept);
+  const auto& chars = p.chars;
+  const auto& stored = p.stored;
+  while (p.head < chars.size() && p.head < stored.size() && stored[p.head].text == chars[p.head]) ++p.head;
+  while (kept.size() == text.size() && p.tail < chars.size() - p.head && p.tail < stored.size() - p.head &&
+         stored[stored.size() - 1 - p.tail].text == chars[chars.size() - 1 - p.tail])
+    ++p.tail;
+  return p;
+}
+
+// Whether a character reads back from its stored bytes as itself. A system
+// that sees the game's BIG5 through the table shows a stored traditional
+// character in its simplified form (穀 as 谷, 行軍貳 as 行军贰): the same
+// character, stored exactly.
+bool ReadsBackAsItself(std::string_view ch, ByteView stored, const CodePages& cp) {
+  const std::string back = DecodeGameText(stored, cp);
+  if (back == ch) return true;
+  return !UsesPairMethod(cp.system) && ToSimplified(back) == ToSimplified(ch);
+}
+
+void AddOnce(std::vector<std::string>& list, std::string_view ch) {
+  if (std::find(list.begin(), list.end(), ch) == list.end()) list.emplace_back(ch);
+}
+
+// The name as the field will hold it. With `check` the whole text is walked
+// to count the bytes it needs and the characters it loses; without, the walk
+// stops at the first character that does not fit.
+Bytes EncodePlanned(const NamePlan& plan, std::size_t width, const CodePages& cp, GameTextCheck* check) {
   Bytes out;
-  for (std::size_t i = 0; i < chars.size(); ++i) {
+  bool full = false;
+  for (std::size_t i = 0; i < plan.chars.size(); ++i) {
     Bytes own;
     ByteView bytes;
-    if (i < head) {
-      bytes = stored[i].bytes;
-    } else if (i >= chars.size() - tail) {
-      bytes = stored[stored.size() - (chars.size() - i)].bytes;
+    if (plan.Kept(i)) {
+      bytes = plan.KeptBytes(i);
     } else {
-      own = EncodeOneChar(chars[i], cp);
+      own = EncodeOneChar(plan.chars[i], cp);
       bytes = own;
+      if (check && !ReadsBackAsItself(plan.chars[i], bytes, cp)) AddOnce(check->lost, plan.chars[i]);
     }
     // Whole characters only: a field never ends in half of one.
-    if (out.size() + bytes.size() > width) break;
-    out.insert(out.end(), bytes.begin(), bytes.end());
+    full = full || out.size() + bytes.size() > width;
+    if (!full)
+      out.insert(out.end(), bytes.begin(), bytes.end());
+    else if (!check)
+      break;
+    if (check) check->needed += bytes.size();
   }
   return out;
+}
+
+}  // namespace
+
+Bytes EncodeGameName(std::string_view text, ByteView originalField, std::size_t width, const CodePages& cp) {
+  return EncodePlanned(PlanName(text, originalField, cp, width), width, cp, nullptr);
+}
+
+GameTextCheck CheckGameText(std::string_view text, ByteView originalField, std::size_t width, const CodePages& cp) {
+  GameTextCheck check;
+  check.width = width;
+  check.stored = EncodePlanned(PlanName(text, originalField, cp), width, cp, &check);
+  return check;
+}
+
+std::vector<std::string> UnstorableChars(std::string_view text, const CodePages& cp, ByteView originalField) {
+  return CheckGameText(text, originalField, std::numeric_limits<std::size_t>::max(), cp).lost;
+}
+
+std::vector<std::string> CharsLostInCodePage(std::string_view text, int cp) {
+  std::vector<std::string> lost;
+  for (const std::string_view ch : SplitCodePoints(text))
+    if (CodePageToUtf8(cp, Utf8ToCodePage(cp, ch)) != ch) AddOnce(lost, ch);
+  return lost;
 }
 
 void StoreGameText(std::span<std::uint8_t> field, std::string_view text, const CodePages& cp) {

@@ -37,12 +37,6 @@ struct CodePages {
 /// The first `count` code points of `text` (a malformed byte counts as one).
 [[nodiscard]] std::string_view FirstCodePoints(std::string_view text, std::size_t count);
 
-/// The characters of `text` that the game cannot store under `cp`, each once,
-/// in the order they first appear: those EncodeGameText would write as '?'
-/// (no code in the page) or as the full-width space that stands for a
-/// character without a BIG5 counterpart, though they are neither.
-[[nodiscard]] std::vector<std::string> UnstorableChars(std::string_view text, const CodePages& cp);
-
 /// Encodes an edited name for a field of `width` bytes. `originalField` is the
 /// stored field the text was shown from (up to its first NUL; empty for a new
 /// name): the characters the edit left in place at the text's beginning and
@@ -51,6 +45,40 @@ struct CodePages {
 /// user changed it. The result holds whole characters only.
 [[nodiscard]] Bytes EncodeGameName(std::string_view text, ByteView originalField, std::size_t width,
                                    const CodePages& cp);
+
+/// What storing an edited text into a field of `width` bytes makes of it, as
+/// EncodeGameName stores it.
+struct GameTextCheck {
+  std::size_t needed = 0;         ///< bytes the whole text takes
+  std::size_t width = 0;          ///< the field's bytes
+  Bytes stored;                   ///< what the field gets: whole characters, at most `width` bytes
+  std::vector<std::string> lost;  ///< characters the game cannot store, each once, in the text's order
+
+  [[nodiscard]] bool cut() const { return needed > width; }
+  [[nodiscard]] bool asTyped() const { return !cut() && lost.empty(); }
+};
+
+/// EncodeGameName with what it does to the text: the bytes it needs, whether
+/// it is cut and which characters do not survive. A character survives when
+/// its stored bytes read back as itself; a system that sees the game's BIG5
+/// through the table reads a stored traditional character back in its
+/// simplified form (穀 as 谷), which is the same character. Characters the
+/// edit left in place keep their bytes and are never listed.
+[[nodiscard]] GameTextCheck CheckGameText(std::string_view text, ByteView originalField, std::size_t width,
+                                          const CodePages& cp);
+
+/// The characters of `text` that the game cannot store under `cp`, each once,
+/// in the order they first appear (see CheckGameText): a character without a
+/// game code (stored as '?'), or one stored as another character (喆 becomes
+/// the full-width space under 936); a '?' or a full-width space typed as such
+/// is no loss. With `originalField`, the characters an edit left in place are
+/// not looked at.
+[[nodiscard]] std::vector<std::string> UnstorableChars(std::string_view text, const CodePages& cp,
+                                                       ByteView originalField = {});
+
+/// The characters of `text` that code page `cp` cannot hold: their bytes in
+/// that page read back as something else. Each once, in the text's order.
+[[nodiscard]] std::vector<std::string> CharsLostInCodePage(std::string_view text, int cp);
 
 /// Clears the field and stores the encoded text, as many whole characters as fit.
 void StoreGameText(std::span<std::uint8_t> field, std::string_view text, const CodePages& cp);

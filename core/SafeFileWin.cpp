@@ -315,6 +315,13 @@ bool BackupFrom(const fs::path& file, const Progress& progress) {
     const DWORD err = GetLastError();
     if (!NameTaken(err) || attempt >= 100) fail(err);
   }
+  // The system need not report the last chunk (Wine reports none): the
+  // caller sees the copy complete either way.
+  WIN32_FILE_ATTRIBUTE_DATA copied{};
+  if (GetFileAttributesExW(temp.c_str(), GetFileExInfoStandard, &copied)) {
+    const std::uint64_t size = (std::uint64_t{copied.nFileSizeHigh} << 32) | copied.nFileSizeLow;
+    Report(progress, size, size);
+  }
   DWORD err = ERROR_SUCCESS;
   {
     Handle h(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,

@@ -27,6 +27,7 @@ constexpr char kSection[] = "Config";
 constexpr char kKeyMorvFile[] = "MorvFile";
 constexpr char kKeyScenarioFile[] = "ScenarioFile";
 constexpr char kKeySecFile[] = "SecFile";
+constexpr char kKeyExeFile[] = "ExeFile";
 constexpr char kKeyShowRepGen[] = "ShowRepGen";
 constexpr char kKeyHeight[] = "Height";
 constexpr char kKeyWidth[] = "Width";
@@ -234,6 +235,7 @@ void ReadKeys(const std::vector<IniLine>& lines, SettingsRead& out) {
   s.MorvFile = text(kKeyMorvFile);
   s.ScenarioFile = text(kKeyScenarioFile);
   s.SecFile = text(kKeySecFile);
+  s.ExeFile = text(kKeyExeFile);
   s.bShowRepGen = ReadInt<long>(lines, kKeyShowRepGen, &out.warning).value_or(0) != 0;
   s.Height = ReadInt<std::int32_t>(lines, kKeyHeight, &out.warning).value_or(s.Height);
   s.Width = ReadInt<std::int32_t>(lines, kKeyWidth, &out.warning).value_or(s.Width);
@@ -409,18 +411,31 @@ SettingsRead ReadSettings(const std::filesystem::path& file, std::optional<int> 
   return out;
 }
 
-void WriteSettings(const std::filesystem::path& file, const TSecIni& ini, std::optional<int> codePage) {
+namespace {
+
+void WriteSettingKeys(const std::filesystem::path& file, const TSecIni& ini, const KeyValues& values,
+                      std::optional<int> codePage) {
   if (ini.FileUnread) {
     throw DataFileError("设置文件在程序启动时未能读取，为免其中的设置被默认值覆盖，没有写入：" + PathText(file) +
                         "\n请修复或删除该文件后重新启动程序。");
   }
-  const KeyValues values{
-      {kKeyMorvFile, ini.MorvFile}, {kKeyScenarioFile, ini.ScenarioFile}, {kKeySecFile, ini.SecFile}};
   std::error_code ec;
   const bool exists = std::filesystem::exists(file, ec);
   if (ec) throw DataFileError("无法访问设置文件：" + PathText(file) + "（" + ErrorCodeText(ec) + "）");
   if (!exists) return WriteNew(file, values);
   WriteProfileKeys(file, kSection, values, ProfileFormat{codePage});
+}
+
+}  // namespace
+
+void WriteSettings(const std::filesystem::path& file, const TSecIni& ini, std::optional<int> codePage) {
+  WriteSettingKeys(file, ini,
+                   {{kKeyMorvFile, ini.MorvFile}, {kKeyScenarioFile, ini.ScenarioFile}, {kKeySecFile, ini.SecFile}},
+                   codePage);
+}
+
+void WriteExeFileSetting(const std::filesystem::path& file, const TSecIni& ini, std::optional<int> codePage) {
+  WriteSettingKeys(file, ini, {{kKeyExeFile, ini.ExeFile}}, codePage);
 }
 
 void WriteProfileKeys(const std::filesystem::path& file, std::string_view section, const ProfileValues& values,

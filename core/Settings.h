@@ -24,6 +24,9 @@ struct TSecIni {
   std::string SecFile;       ///< scenario or save whose general and item names are used
   std::string IniFile;       ///< not used
   std::string MorvFile;      ///< MORV configuration file
+  /// The game executable whose base routes the 地图 sheet shows with a data
+  /// file open (key ExeFile); written only by the map's own command.
+  std::string ExeFile;
   bool bShowRepGen = false;  ///< the batch-swap panel shows
   std::int32_t Height = 700;
   std::int32_t Width = 820;
@@ -55,6 +58,12 @@ struct SettingsRead {
 /// file that could not be read (FileUnread), or when a value cannot be
 /// written in the file's code page.
 void WriteSettings(const std::filesystem::path& file, const TSecIni& ini, std::optional<int> codePage = std::nullopt);
+
+/// Stores ExeFile alone, as WriteSettings stores its three keys (and with
+/// its refusals): the route source of the 地图 sheet. An empty value is
+/// stored as an empty key.
+void WriteExeFileSetting(const std::filesystem::path& file, const TSecIni& ini,
+                         std::optional<int> codePage = std::nullopt);
 
 /// Keys and values (UTF-8) to set in a profile file, in order.
 using ProfileValues = std::vector<std::pair<std::string, std::string>>;

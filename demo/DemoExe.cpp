@@ -1,8 +1,10 @@
 #include "demo/DemoExe.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/DataModel.h"
@@ -38,12 +40,23 @@ void FillBaseGraph(ExeData& exe) {
                           y};
   };
   constexpr int kIsolated = 86;
+  // A 难所 lies between the two bases it joins (both coordinates below 200).
+  const auto hardPoint = [](int a, int b) {
+    const MapPoint p = DemoBasePosition(a), q = DemoBasePosition(b);
+    return std::pair{static_cast<std::uint16_t>(std::min((p.x + q.x) / 2, 199)),
+                     static_cast<std::uint16_t>(std::min((p.y + q.y) / 2 + 12, 199))};
+  };
   for (int i = 0; i < kIsolated; ++i) {
     const int next = (i + 1) % kIsolated;
     const int prev = (i + kIsolated - 1) % kIsolated;
-    link(i, 0, next, static_cast<std::uint16_t>(300 + i), static_cast<std::uint16_t>(400 + i));
+    // Most routes run straight; three bend through a point beyond the map.
+    const bool far = i % 29 == 3;
+    link(i, 0, next, far ? static_cast<std::uint16_t>(300 + i) : 65535, far ? static_cast<std::uint16_t>(400 + i) : 65535);
     if (i % 9 != 4) link(i, 1, prev, static_cast<std::uint16_t>(300 + i), 65535);  // some links one way only
-    if (i % 10 == 0) link(i, 2, (i + 20) % kIsolated, 150, 40);                    // a 难所 shortcut
+    if (i % 10 == 0) {                                                             // a 难所 shortcut
+      const auto [x, y] = hardPoint(i, (i + 20) % kIsolated);
+      link(i, 2, (i + 20) % kIsolated, x, y);
+    }
   }
   CalcCityDistance(exe.Lq7CityNear, exe.Lq7CityDistance, kExeBaseCount - 1, 0);
   CalcCityDistance(exe.Lq7CityNear, exe.Lq7CityTechDistance, kExeBaseCount - 1, 1);
@@ -62,6 +75,14 @@ void FillBaseGraph(ExeData& exe) {
                                                                                   : static_cast<std::uint8_t>(i % 42);
 }
 
+// A force marker beside city c of the demo scenario's selection screen, in
+// the markers' doubled coordinates.
+std::pair<std::uint32_t, std::uint32_t> MarkerBeside(int c) {
+  const MapPoint p = DemoBasePosition(c);
+  return {static_cast<std::uint32_t>(2 * (60 + p.x * 3 / 2) + 28),
+          static_cast<std::uint32_t>(2 * (40 + std::min(p.y, 255) * 3 / 2) - 20)};
+}
+
 void FillRewardsAndUi(ExeData& exe) {
   for (int i = 0; i < kItemGenCount; ++i) {
     auto& r = exe.Lq7ItemGen[static_cast<std::size_t>(i)];
@@ -77,8 +98,8 @@ void FillRewardsAndUi(ExeData& exe) {
       auto& p = exe.Lq7PowerUI[static_cast<std::size_t>(g * kPowerUIGroupSize + k)];
       p = k < kShippedMarkerCounts[static_cast<std::size_t>(g)]
               ? TLq7_PowerUI{static_cast<std::uint32_t>((g * 31 + k * 7) % 1000), static_cast<std::uint32_t>(k % 12),
-                             static_cast<std::uint32_t>(100 + 40 * k), static_cast<std::uint32_t>(80 + 25 * g),
-                             static_cast<std::uint32_t>(k)}
+                             MarkerBeside((g * 5 + k * 7) % kExeCityCount).first,
+                             MarkerBeside((g * 5 + k * 7) % kExeCityCount).second, static_cast<std::uint32_t>(k)}
               : TLq7_PowerUI{0xFFFFFFFF, 0, 0, 0, 0};
     }
 }

@@ -3,6 +3,7 @@
 #include "demo/DemoExe.h"
 #include "demo/DemoFace.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -177,6 +178,26 @@ void FillGenerals(std::span<G> gens, Rng& rng) {
   AddGeneralCornerCases(gens);
 }
 
+// ---- where the bases stand ----
+
+// A land of fictional proportions: the cities spread from the north-east to
+// the south-west, the passes between them, the ports along two rivers and
+// the coast. 云南 (41) lies beyond the map's 255, as a file may place a base.
+constexpr std::array<MapPoint, kBaseCount> kBasePositions{{
+    {230, 30},  {185, 40},  {168, 52},  {176, 72},  {170, 92},  {130, 62},  {150, 80},  {206, 96},  {196, 126},
+    {180, 116}, {182, 150}, {160, 100}, {148, 112}, {138, 124}, {152, 140}, {124, 104}, {120, 136}, {88, 106},
+    {98, 146},  {64, 84},   {52, 106},  {28, 70},   {206, 160}, {222, 176}, {226, 202}, {170, 170}, {160, 190},
+    {140, 170}, {124, 150}, {118, 164}, {114, 184}, {136, 206}, {104, 206}, {142, 234}, {114, 230}, {84, 176},
+    {74, 134},  {54, 156},  {70, 192},  {38, 176},  {40, 222},  {18, 280},
+    // passes
+    {140, 78},  {138, 108}, {104, 104}, {114, 98},  {106, 126}, {62, 128},  {48, 144},  {64, 146},  {44, 162},
+    {36, 168},
+    // ports
+    {188, 80},  {180, 86},  {118, 84},  {158, 94},  {212, 82},  {190, 100}, {216, 140}, {200, 150}, {186, 160},
+    {164, 92},  {148, 98},  {132, 96},  {112, 92},  {98, 100},  {104, 86},  {108, 156}, {196, 168}, {186, 178},
+    {212, 164}, {234, 188}, {172, 178}, {164, 182}, {146, 188}, {172, 196}, {166, 216}, {150, 176}, {134, 158},
+    {120, 172}, {138, 184}, {130, 174}, {110, 190}, {138, 196}, {126, 198}, {118, 196}, {94, 186}}};
+
 // ---- other records ----
 
 void FillItems(std::span<TLq7Items> items, int generalCount, Rng& rng) {
@@ -246,16 +267,19 @@ void FillBuildings(std::span<TLq7Building, kBaseCount> buildings, Rng& rng) {
     x.BuildType = static_cast<std::uint8_t>(b % 5);
     x.PowID = static_cast<std::uint8_t>(b % 40);
     x.Dura = static_cast<std::uint16_t>(1000 + b * 10);
-    x.X = static_cast<std::uint16_t>(20 + b * 11);
-    x.Y = static_cast<std::uint16_t>(30 + b * 7);
+    const MapPoint at = DemoBasePosition(b);
+    x.X = static_cast<std::uint16_t>(at.x);
+    x.Y = static_cast<std::uint16_t>(at.y);
   }
 }
 
+// The selection screen's map shows the same land, larger and shifted.
 void FillSharedTables(DataModel& m, std::span<TLq7Country, 84> countries, Rng& rng) {
   for (auto& c : countries) rng.Fill(RecordBytes(c));
   for (int i = 0; i < kCityCount; ++i) {
-    m.Lq7SecSel[i].x = static_cast<std::uint16_t>(100 + i * 7);
-    m.Lq7SecSel[i].y = static_cast<std::uint16_t>(50 + i * 5);
+    const MapPoint at = DemoBasePosition(i);
+    m.Lq7SecSel[i].x = static_cast<std::uint16_t>(60 + at.x * 3 / 2);
+    m.Lq7SecSel[i].y = static_cast<std::uint16_t>(40 + std::min(at.y, 255) * 3 / 2);
   }
 }
 
@@ -431,6 +455,8 @@ Bytes ImageOf(DataModel& m) {
 }
 
 }  // namespace
+
+MapPoint DemoBasePosition(int base) { return kBasePositions.at(static_cast<std::size_t>(base)); }
 
 void PutText(std::span<std::uint8_t> field, std::string_view text) { StoreGameText(field, text, kDemoCodePages); }
 

@@ -28,6 +28,15 @@ namespace corvane::demo {
 /// with SecStream holding the plain image and SecMode set.
 [[nodiscard]] std::unique_ptr<DataModel> MakeDemoModel(std::uint32_t kind);
 
+/// A point of the map of the bases (building X and Y).
+struct MapPoint {
+  int x;
+  int y;
+};
+/// Where the demo files place base `base` (0..86): a land spread over the
+/// map's 0..255, but for 云南 (41), which lies beyond it.
+[[nodiscard]] MapPoint DemoBasePosition(int base);
+
 /// Encodes a text as the game stores it (simplified characters become their
 /// traditional BIG5 codes) into a fixed-width field.
 void PutText(std::span<std::uint8_t> field, std::string_view text);

@@ -23,8 +23,13 @@ void SaveWorkbook(const Worksheet& sheet, const std::filesystem::path& file) {
   WriteFileSafely(file, bytes);
 }
 
+ExchangeError WorkbookRefusal(const std::filesystem::path& file, std::string_view why) {
+  constexpr std::string_view kFullStop = "。";
+  if (why.ends_with(kFullStop)) why.remove_suffix(kFullStop.size());
+  return ExchangeError("无法读取Excel文件：" + PathText(file) + "（" + std::string(why) + "）");
+}
+
 SheetTexts ReadWorkbook(const std::filesystem::path& file) {
-  const std::string name = PathText(file);
   Bytes head;
   try {
     head = ReadFileBytes(file, 8);
@@ -35,7 +40,7 @@ SheetTexts ReadWorkbook(const std::filesystem::path& file) {
   static constexpr std::uint8_t kOle[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
   if (head.size() >= 4 && std::memcmp(head.data(), kZip, 4) == 0) return ReadXlsxFile(file);
   if (head.size() >= 8 && std::memcmp(head.data(), kOle, 8) == 0) return ReadXlsFile(file);
-  throw ExchangeError("无法读取Excel文件：" + name + "（不是Excel工作簿）");
+  throw WorkbookRefusal(file, "不是Excel工作簿");
 }
 
 }  // namespace corvane

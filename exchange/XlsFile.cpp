@@ -1,27 +1,20 @@
 #include "exchange/XlsFile.h"
 
-#include <gsf/gsf-infile-msole.h>
-#include <gsf/gsf-infile.h>
-#include <gsf/gsf-input-memory.h>
-#include <gsf/gsf-outfile-msole.h>
-#include <gsf/gsf-output-memory.h>
-#include <gsf/gsf-utils.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <unordered_map>
 #include <vector>
 
+#include "core/CodePage.h"
 #include "core/Errors.h"
 #include "core/FileIo.h"
+#include "exchange/CompoundFile.h"
 #include "exchange/ExchangeError.h"
-#include "core/CodePage.h"
+#include "exchange/Workbook.h"
 
 namespace corvane {
 
@@ -270,50 +263,7 @@ Bytes BuildBiff8Workbook(const Worksheet& sheet) {
   return std::move(w.out);
 }
 
-namespace {
-
-void InitGsf() {
-  static std::once_flag init;
-  std::call_once(init, [] { gsf_init(); });
-}
-
-// A compound file holding one stream under `name`.
-Bytes CompoundFile(Bytes stream, const char* name) {
-  // Streams under 4096 bytes would go into the compound file's mini stream,
-  // which some readers of workbooks do not expect; zeros after the last EOF
-  // record are never read.
-  if (stream.size() < 4096) stream.resize(4096, 0);
-
-  InitGsf();
-  GsfOutput* mem = gsf_output_memory_new();
-  GsfOutfile* ole = gsf_outfile_msole_new(mem);
-  bool ok = ole != nullptr;
-  Bytes file;
-  if (ok) {
-    GsfOutput* child = gsf_outfile_new_child(ole, name, FALSE);
-    ok = child != nullptr && gsf_output_write(child, stream.size(), stream.data());
-    if (child) {
-      ok = gsf_output_close(child) && ok;
-      g_object_unref(child);
-    }
-    ok = gsf_output_close(GSF_OUTPUT(ole)) && ok;
-    g_object_unref(ole);
-  }
-  if (ok) {
-    const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(mem));
-    const gsf_off_t size = gsf_output_size(mem);
-    if (bytes && size > 0) file.assign(bytes, bytes + size);
-    ok = !file.empty();
-  }
-  if (!gsf_output_is_closed(mem)) gsf_output_close(mem);
-  g_object_unref(mem);
-  if (!ok) throw ExchangeError("无法生成Excel 97-2003工作簿。");
-  return file;
-}
-
-}  // namespace
-
-Bytes BuildXlsFile(const Worksheet& sheet) { return CompoundFile(BuildBiff8Workbook(sheet), "Workbook"); }
+Bytes BuildXlsFile(const Worksheet& sheet) { return BuildCompoundFile(u"Workbook", BuildBiff8Workbook(sheet)); }
 
 namespace {
 
@@ -323,7 +273,7 @@ namespace {
 constexpr std::size_t kMaxXlsBytes = 64u << 20;
 
 constexpr std::uint16_t kFilePass = 0x002F, kDateMode = 0x0022, kFormat = 0x041E, kLabel = 0x0204, kRk = 0x027E,
-                        kMulRk = 0x00BD, kFormula = 0x0006, kString = 0x0207, kBoolErr = 0x0205;
+                        kMulRk = 0x00BD, kFormula = 0x0006, kString = 0x0207, kBoolErr = 0x0205, kRString = 0x00D6;
 
 /// A workbook stream that breaks the format: reported as damaged.
 struct Damaged {};
@@ -528,18 +478,23 @@ class Biff8Reader {
           if (r.data.size() < 4) throw Damaged{};
           xfFormats_.push_back(Le16(r.data, 2));
           break;
-        case kSst: {
-          std::vector<ByteView> pieces{r.data};
-          while (in.PeekId() == kContinue && in.Next(r)) pieces.push_back(r.data);
-          SharedStrings(Pieces(std::move(pieces)));
+        case kSst:
+          SharedStrings(WithContinues(in, r.data));
           break;
-        }
         default:
           break;
       }
     }
     if (!sheetAt) throw ExchangeError("没有工作表");
     return *sheetAt;
+  }
+
+  // A record's data and the CONTINUE records that follow it.
+  static Pieces WithContinues(Records& in, ByteView first) {
+    std::vector<ByteView> pieces{first};
+    BiffRecord r;
+    while (in.PeekId() == kContinue && in.Next(r)) pieces.push_back(r.data);
+    return Pieces(std::move(pieces));
   }
 
   void SharedStrings(Pieces in) {
@@ -613,9 +568,14 @@ class Biff8Reader {
           break;
         }
         case kLabel:
+        case kRString: {
+          // The text; RSTRING, a cell whose text carries formatting, has
+          // the formatting runs after it.
           need(6);
-          t_.SetText(Le16(d, 2), Le16(d, 0), RecordString(d, 6));
+          Pieces text = WithContinues(in, d.subspan(6));
+          t_.SetText(Le16(d, 2), Le16(d, 0), UnicodeString(text));
           break;
+        }
         case kBoolErr:
           need(8);
           if (d[7] == 0) t_.SetText(Le16(d, 2), Le16(d, 0), d[6] ? "TRUE" : "FALSE");
@@ -633,11 +593,7 @@ class Biff8Reader {
           continue;
         case kString:
           if (formulaString) {
-            Pieces text([&] {
-              std::vector<ByteView> pieces{d};
-              while (in.PeekId() == kContinue && in.Next(r)) pieces.push_back(r.data);
-              return pieces;
-            }());
+            Pieces text = WithContinues(in, d);
             t_.SetText(formulaString->second, formulaString->first, UnicodeString(text));
           }
           formulaString.reset();
@@ -659,85 +615,14 @@ class Biff8Reader {
   bool date1904_ = false;
 };
 
-struct GObjectUnref {
-  void operator()(gpointer p) const {
-    if (p) g_object_unref(p);
-  }
-};
-
-// libgsf reports some damage through GLib's log (criticals from its
-// assertions, warnings of its own in GLib's default domain, such as a stream
-// with too few blocks) besides its return values; while a workbook is read
-// they go to this flag instead of standard error, and the file counts as
-// damaged. The default domain's messages at other times go on as before.
-thread_local bool gsfReading = false;
-thread_local bool gsfComplained = false;
-
-void InitGsfLog() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    for (const char* domain : {"libgsf", "libgsf:msole", static_cast<const char*>(nullptr)})
-      g_log_set_handler(
-          domain, static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
-          [](const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer data) {
-            if (!gsfReading && domain == nullptr) return g_log_default_handler(domain, level, message, data);
-            if (level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) gsfComplained = true;
-          },
-          nullptr);
-  });
-}
-
-// Marks the reading of a workbook for the log handler above.
-class GsfReading {
- public:
-  GsfReading() { gsfReading = true; }
-  ~GsfReading() { gsfReading = false; }
-  GsfReading(const GsfReading&) = delete;
-  GsfReading& operator=(const GsfReading&) = delete;
-};
-
-// The compound file's root entry, the first of its directory, is the root
-// storage with no siblings. libgsf reads every entry the root's sibling links
-// reach and keeps none of them, so a file that breaks the rule would cost
-// memory on each attempt; it is damaged, and refused before libgsf reads it.
-bool RootEntryIsSound(ByteView file) {
-  constexpr std::size_t kHeader = 512, kEntry = 128;
-  if (file.size() < kHeader) return false;
-  const unsigned shift = Le16(file, 0x1E);
-  if (shift != 9 && shift != 12) return false;  // sectors of 512 or 4,096 bytes
-  const std::uint64_t at = (std::uint64_t{Le32(file, 0x30)} + 1) << shift;
-  if (at > file.size() || file.size() - at < kEntry) return false;
-  const ByteView root = file.subspan(static_cast<std::size_t>(at), kEntry);
-  constexpr std::uint8_t kRootStorage = 5;
-  constexpr std::uint32_t kNoStream = 0xFFFFFFFF;
-  return root[0x42] == kRootStorage && Le32(root, 0x44) == kNoStream && Le32(root, 0x48) == kNoStream;
-}
-
-std::optional<Bytes> ReadWorkbookStream(const Bytes& file) {
-  if (!RootEntryIsSound(file)) return std::nullopt;
-  InitGsf();
-  InitGsfLog();
-  const GsfReading reading;
-  gsfComplained = false;
-  const std::unique_ptr<GsfInput, GObjectUnref> input(
-      gsf_input_memory_new(file.data(), static_cast<gsf_off_t>(file.size()), FALSE));
-  if (!input) return std::nullopt;
-  GError* error = nullptr;
-  const std::unique_ptr<GsfInfile, GObjectUnref> ole(gsf_infile_msole_new(input.get(), &error));
-  if (error) g_error_free(error);
-  if (!ole) return std::nullopt;
-  const std::unique_ptr<GsfInput, GObjectUnref> stream(gsf_infile_child_by_name(ole.get(), "Workbook"));
-  if (!stream) {
-    const std::unique_ptr<GsfInput, GObjectUnref> book(gsf_infile_child_by_name(ole.get(), "Book"));
-    if (book) throw ExchangeError("只能读取Excel 97-2003（BIFF8）格式的.xls工作簿");
-    return std::nullopt;
-  }
-  const gsf_off_t size = gsf_input_size(stream.get());
-  if (size < 0 || static_cast<std::uint64_t>(size) > kMaxXlsBytes) return std::nullopt;
-  Bytes bytes(static_cast<std::size_t>(size));
-  if (size > 0 && !gsf_input_read(stream.get(), static_cast<std::size_t>(size), bytes.data())) return std::nullopt;
-  if (gsfComplained) return std::nullopt;
-  return bytes;
+// The workbook stream of a compound file: "Workbook", or "Book" in the files
+// of Excel 5 and 95, whose BIFF5 records the BIFF8 reader refuses by their
+// BOF.
+Bytes WorkbookStream(ByteView file) {
+  const CompoundFileReader cfb(file);
+  for (const std::u16string_view name : {u"Workbook", u"Book"})
+    if (std::optional<Bytes> stream = cfb.ReadStream(name)) return std::move(*stream);
+  throw ExchangeError("不是Excel工作簿");
 }
 
 }  // namespace
@@ -751,34 +636,21 @@ SheetTexts ReadBiff8Workbook(ByteView stream) {
 }
 
 SheetTexts ReadXlsFile(const std::filesystem::path& file) {
-  const std::string name = PathText(file);
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec))
-    throw ExchangeError("无法读取Excel文件：" + name + "（文件不存在或不是普通文件）");
-  const auto refuse = [&](const std::string& why) {
-    return ExchangeError("无法读取Excel文件：" + name + "（" + why + "）");
-  };
+  if (!std::filesystem::is_regular_file(file, ec)) throw WorkbookRefusal(file, "文件不存在或不是普通文件");
   Bytes bytes;
   try {
     bytes = ReadFileBytes(file, kMaxXlsBytes + 1);
   } catch (const DataFileError& e) {
     throw ExchangeError(std::string("无法读取Excel文件：") + e.what());
   }
-  if (bytes.size() > kMaxXlsBytes) throw refuse("文件太大");
-  std::optional<Bytes> stream;
+  if (bytes.size() > kMaxXlsBytes) throw WorkbookRefusal(file, "文件太大");
   try {
-    stream = ReadWorkbookStream(bytes);
+    Bytes stream = WorkbookStream(bytes);
+    bytes = Bytes();  // the file's bytes are not needed beside the stream's
+    return ReadBiff8Workbook(stream);
   } catch (const ExchangeError& e) {
-    throw refuse(e.what());
-  }
-  if (!stream) throw refuse("文件已损坏或不完整");
-  bytes = Bytes();  // the file's bytes are not needed beside the stream's
-  try {
-    return ReadBiff8Workbook(*stream);
-  } catch (const SheetTooLarge&) {
-    throw;
-  } catch (const ExchangeError& e) {
-    throw refuse(e.what());
+    throw WorkbookRefusal(file, e.what());
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Excel 97-2003 workbooks (.xls, BIFF8): written as our own BIFF8 records in
-// the "Workbook" stream of an OLE2 compound file (libgsf), and read from it
-// with our own BIFF8 cell reader.
+// the "Workbook" stream of our own OLE2 compound file (CompoundFile.h), and
+// read from it with our own BIFF8 cell reader.
 
 #include <filesystem>
 
@@ -24,8 +24,10 @@ namespace corvane {
 /// password, not BIFF8, past the sheet limits).
 [[nodiscard]] SheetTexts ReadBiff8Workbook(ByteView stream);
 
-/// The first worksheet of a .xls file. Throws ExchangeError for a file that
-/// is missing, not an Excel 97-2003 workbook, damaged or truncated.
+/// The first worksheet of a .xls file. Throws ExchangeError naming the file
+/// (see WorkbookRefusal) for a file that is missing, not an Excel 97-2003
+/// workbook (an Excel 5 or 95 one included), damaged, truncated or past the
+/// sheet limits.
 [[nodiscard]] SheetTexts ReadXlsFile(const std::filesystem::path& file);
 
 }  // namespace corvane

@@ -13,11 +13,12 @@
 #include <string_view>
 #include <system_error>
 
+#include "core/CodePage.h"
 #include "core/Errors.h"
 #include "core/FileIo.h"
 #include "exchange/ExchangeError.h"
 #include "exchange/NarrowFileName.h"
-#include "core/CodePage.h"
+#include "exchange/Workbook.h"
 
 namespace corvane {
 
@@ -786,7 +787,11 @@ SheetTexts ReadXlsxFile(const std::filesystem::path& file) {
   } catch (const DataFileError& e) {
     throw ExchangeError(std::string("无法读取Excel文件：") + e.what());
   }
-  return ReadXlsxBytes(data);
+  try {
+    return ReadXlsxBytes(data);
+  } catch (const ExchangeError& e) {
+    throw WorkbookRefusal(file, e.what());
+  }
 }
 
 }  // namespace corvane

@@ -17,8 +17,9 @@ namespace corvane {
 /// SheetTexts): shared strings (stored once) and inline strings with their
 /// rich-text runs joined and _xHHHH_ escapes decoded, formula results, dates
 /// by their number format, booleans. The parts are read as they inflate.
-/// Throws ExchangeError for a file that is missing, not a zip archive,
-/// damaged, past the sheet limits or without a readable first worksheet.
+/// Throws ExchangeError naming the file (see WorkbookRefusal) for a file that
+/// is missing, not a zip archive, damaged, past the sheet limits or without a
+/// readable first worksheet.
 [[nodiscard]] SheetTexts ReadXlsxFile(const std::filesystem::path& file);
 /// The same from the file's bytes.
 [[nodiscard]] SheetTexts ReadXlsxBytes(ByteView data);

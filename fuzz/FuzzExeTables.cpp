@@ -1,6 +1,6 @@
 // The executable's tables read from a file: recognition, every fixed block,
-// both marker layouts, the text table, then every list of the executable mode
-// and the fields its dialogs show.
+// both marker layouts, the text table, then every list of the executable mode,
+// the fields its dialogs show and its map.
 //
 // The reader takes only a path and the game's file is 6,000,000 bytes or more,
 // so the input is not written as a whole: one sparse file in the temporary
@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "core/NameSources.h"
+#include "exe/BaseMap.h"
 #include "exe/ExeData.h"
 #include "exe/ExeLists.h"
 #include "exe/ExeTexts.h"
@@ -129,6 +130,18 @@ void ShowEverything(const ExeData& exe, const NameSources& names) {
   (void)SavePathText(exe.Lq7SavePath.Path, names.cp);
   (void)SavePathText(exe.Lq7SaveDir, names.cp);
   (void)RelocatedMarkerBytes(exe);
+  // The 地图 sheet: routes, distances in every tooltip, the markers of each group.
+  MapInput in;
+  in.exe = &exe;
+  in.exeIsOpen = true;
+  const BaseMap bases = ComposeBaseMap(in, names);
+  for (int i = 0; i < static_cast<int>(bases.bases.size()); ++i) (void)BaseTip(bases, i, (i * 7) % 87);
+  for (const MapRoute& r : bases.routes) (void)RouteTip(bases, r);
+  in.layer = MapLayer::Selection;
+  for (in.markerGroup = 0; in.markerGroup < kPowerUIGroups; ++in.markerGroup) {
+    const BaseMap markers = ComposeBaseMap(in, names);
+    for (int i = 0; i < static_cast<int>(markers.bases.size()); ++i) (void)BaseTip(markers, i, std::nullopt);
+  }
 }
 
 }  // namespace

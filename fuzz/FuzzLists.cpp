@@ -1,5 +1,6 @@
-// The data-file loader from memory, then every list of the loaded mode and a
-// save back into the byte image: what opening a damaged or hostile file shows.
+// The data-file loader from memory, then every list of the loaded mode, its
+// map and a save back into the byte image: what opening a damaged or hostile
+// file shows.
 // Each run starts from an empty model, so a short file (whose sections are
 // read only as far as it goes) lists the same rows however the runs before it
 // went.
@@ -11,10 +12,23 @@
 #include "core/DataFile.h"
 #include "core/EntityLists.h"
 #include "core/NameSources.h"
+#include "exe/BaseMap.h"
 
 using namespace corvane;
 
 namespace {
+
+// The 地图 sheet of a scenario or save: positions, owners and tooltips of both layers.
+void DrawMap(const DataModel& m, const NameSources& names) {
+  MapInput in;
+  in.file = &m;
+  in.fileIsOpen = true;
+  for (const MapLayer layer : {MapLayer::Bases, MapLayer::Selection}) {
+    in.layer = layer;
+    const BaseMap map = ComposeBaseMap(in, names);
+    for (int i = 0; i < static_cast<int>(map.bases.size()); ++i) (void)BaseTip(map, i, 0);
+  }
+}
 
 void FillLists(const DataModel& m, NameSources& names) {
   switch (m.SecMode) {
@@ -23,12 +37,14 @@ void FillLists(const DataModel& m, NameSources& names) {
       (void)ItemsToLst(m, names);
       (void)BuildingToLst(m.Lq7Building, names);
       (void)SecSelToLst(m.Lq7SecSel, names);
+      DrawMap(m, names);
       break;
     case kModeSave:
       (void)GenSaveToLst(m, names);
       (void)ItemsSaveToLst(m, names);
       (void)BuildingToLst(m.Lq7BuildingSave, names);
       (void)SecSelToLst(m.Lq7SecSel, names);
+      DrawMap(m, names);
       break;
     case kModeNewGeneral:
       (void)GenEditToLst(m, names);

@@ -31,7 +31,7 @@ host_cmake=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCORVANE_WIN_PREFIX="$prefix" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake" -DZLIB_USE_STATIC_LIBS=ON -DCORVANE_GUI=ON \
-  -DCORVANE_XLS=OFF -DCORVANE_BUILD_BENCH=OFF -DCORVANE_BUILD_TESTS=ON \
+  -DCORVANE_BUILD_BENCH=OFF -DCORVANE_BUILD_TESTS=ON \
   -DCORVANE_ICU_STATIC=ON -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh" \
   -DCMAKE_EXE_LINKER_FLAGS="" >/dev/null  # one C++ runtime DLL shared with Qt's DLLs, not a static copy each
 want_tests=0

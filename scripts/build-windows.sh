@@ -19,6 +19,6 @@ CORVANE_WIN_PREFIX=$prefix scripts/build-windows-prefix.sh
 
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCORVANE_WIN_PREFIX="$prefix" \
-  -DZLIB_USE_STATIC_LIBS=ON -DCORVANE_GUI=OFF -DCORVANE_XLS=OFF -DCORVANE_BUILD_BENCH=OFF -DCORVANE_ICU_STATIC=ON \
+  -DZLIB_USE_STATIC_LIBS=ON -DCORVANE_GUI=OFF -DCORVANE_BUILD_BENCH=OFF -DCORVANE_ICU_STATIC=ON \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh" >/dev/null
 cmake --build "$dir" -j "$jobs"

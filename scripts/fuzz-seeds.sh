@@ -9,7 +9,7 @@ demo=$(mktemp -d)
 trap 'rm -rf "$demo"' EXIT
 "$cli" demo "$demo" >/dev/null
 targets="FuzzLoader FuzzLists FuzzSaveBody FuzzCodec FuzzSettings FuzzNameFiles FuzzExeTexts FuzzExeTables
-  FuzzBasePackage FuzzFacePic FuzzGenSet FuzzXls FuzzXlsx"
+  FuzzBasePackage FuzzFacePic FuzzGenSet FuzzXls FuzzXlsx FuzzPatch"
 for t in $targets; do mkdir -p "$out/$t"; done
 
 # cut_bytes FILE OFFSET COUNT: COUNT bytes of FILE from OFFSET.
@@ -118,9 +118,12 @@ cp "$demo/Demo.Lq7GenSet" "$out/FuzzGenSet/demo.Lq7GenSet"
 head -c 1234 "$demo/Demo.Lq7GenSet" > "$out/FuzzGenSet/start.Lq7GenSet"
 printf '\x09Lq7GenSet\0\x10ABCDEFGHIJKLMNOPQRS' > "$out/FuzzGenSet/short.Lq7GenSet"
 
-# Workbooks: the demo new-general file exported as .xls and .xlsx, and cut.
+# Workbooks: the demo new-general file exported as .xls and .xlsx, and cut;
+# the .xls workbooks of other programs the tests read (gnumeric's with its
+# Workbook stream in the mini stream, xlwt's).
 "$cli" export "$demo/MakeData.lq7" "$out/FuzzXls/generals.xls" >/dev/null
 head -c 8192 "$out/FuzzXls/generals.xls" > "$out/FuzzXls/cut.xls"
+cp "$(dirname "$0")"/../tests/exchange/workbooks/*.xls "$out/FuzzXls/"
 "$cli" export "$demo/MakeData.lq7" "$out/FuzzXlsx/generals.xlsx" >/dev/null
 head -c 8192 "$out/FuzzXlsx/generals.xlsx" > "$out/FuzzXlsx/cut.xlsx"
 # FuzzXlsx's other shape: the parts' text separated by 0x01 (workbook,
@@ -136,3 +139,33 @@ head -c 8192 "$out/FuzzXlsx/generals.xlsx" > "$out/FuzzXlsx/cut.xlsx"
   printf '<c t="b"><v>1</v></c></row><row><c r="A3"><v>-12</v></c><c r="AB3" t="e"><v>#N/A</v></c>'
   printf '<c r="C3"><v>0.1</v></c></row></sheetData></worksheet>'
 } > "$out/FuzzXlsx/parts.xml"
+
+# Patches: made by the tool from the demo files and copies changed by set and
+# set-texts (numbers, names, an item, a text of the executable), and small
+# hand-made ones (bytes outside the fields, a length, escapes, bytes in
+# brackets, a switch by its state, a value by its name, a conflict).
+ini="$demo/Corvane.ini"
+"$cli" --ini "$ini" set "$demo/Scen001.lq7" "$demo/scen-mod.lq7" --where '编号<20' --set 忠诚+=7 --set 名=穀 \
+  >/dev/null 2>&1
+"$cli" --ini "$ini" diff --patch "$demo/Scen001.lq7" "$demo/scen-mod.lq7" > "$out/FuzzPatch/scenario.tsv" || true
+"$cli" --ini "$ini" set "$demo/Save001.lq7" "$demo/save-mod.lq7" --list 宝物 --where '编号 in 1,2' --set 价值=9 \
+  >/dev/null 2>&1
+"$cli" --ini "$ini" diff --patch "$demo/Save001.lq7" "$demo/save-mod.lq7" > "$out/FuzzPatch/save.tsv" || true
+"$cli" --ini "$ini" set "$demo/Scenario.lq7" "$demo/global-mod.lq7" --list 姓氏 --where '编号<3' --set 名称=岚 \
+  >/dev/null 2>&1
+"$cli" --ini "$ini" diff --patch "$demo/Scenario.lq7" "$demo/global-mod.lq7" > "$out/FuzzPatch/global.tsv" || true
+"$cli" --ini "$ini" texts "$exe" | awk -F'\t' 'NR == 3 { $4 = "补丁\\n" } { print }' OFS='\t' > "$demo/texts.tsv"
+"$cli" --ini "$ini" set-texts "$exe" "$demo/exe-mod.exe" "$demo/texts.tsv" >/dev/null 2>&1
+"$cli" --ini "$ini" diff --patch "$exe" "$demo/exe-mod.exe" > "$out/FuzzPatch/exe.tsv" || true
+printf 'corvane-patch\t1\t剧本\t950\n表\t编号\t字段\t旧值\t新值\n偏移\t1000-1001\t2 字节\t00 00\tAB CD\n' \
+  > "$out/FuzzPatch/offsets.tsv"
+printf 'corvane-patch\t1\t存档\n文件\t\t长度\t750000\t750002\n偏移\t750000-750001\t2 字节\t\t01 02\n' \
+  > "$out/FuzzPatch/length.tsv"
+printf 'corvane-patch\t1\t新武将档\t936\n武将信息\t0\t名\t甲\t谷 [BD 5C]\n武将信息\t0\t列传\ta\\tb\\\\\tc\\nd\n' \
+  > "$out/FuzzPatch/texts.tsv"
+printf 'corvane-patch\t1\t剧本\n武将信息\t3\t身份\t一般\t太守\n武将信息\t3\t忠诚\t1\t2\n宝物\t2\t所在城市\t(255)\t襄平\n' \
+  > "$out/FuzzPatch/names.tsv"
+printf 'corvane-patch\t1\t游戏程序\nEXE补丁\t0\t状态\t关\t开\n据点距离（无难所）\t1\t2\t0\t9\n游戏标题\t\t标题名\t\tAB\n' \
+  > "$out/FuzzPatch/switch.tsv"
+printf '\xef\xbb\xbfcorvane-patch\t1\t全局剧本\r\n# comment\r\n\r\n能力\t5\t说明\tx\ty [79 00 7A]\r\n' \
+  > "$out/FuzzPatch/bom-crlf.tsv"

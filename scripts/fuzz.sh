@@ -4,7 +4,7 @@
 # final statistics. Findings go to build-fuzz/findings/.
 # Usage: scripts/fuzz.sh TARGET SECONDS [RUNS]
 # Targets: FuzzLoader FuzzLists FuzzSaveBody FuzzCodec FuzzSettings FuzzNameFiles
-#   FuzzExeTexts FuzzExeTables FuzzBasePackage FuzzFacePic FuzzGenSet FuzzXls FuzzXlsx
+#   FuzzExeTexts FuzzExeTables FuzzBasePackage FuzzFacePic FuzzGenSet FuzzXls FuzzXlsx FuzzPatch
 set -euo pipefail
 cd "$(dirname "$0")/.."
 target=${1:?usage: scripts/fuzz.sh TARGET SECONDS [RUNS]}

@@ -9,8 +9,8 @@ packages=(
   libicu-dev zlib1g-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-wqy-microhei
-  libgsf-1-dev libxlsxwriter-dev libminizip-dev
-  libreoffice-calc-nogui zip
+  libxlsxwriter-dev libminizip-dev
+  libreoffice-calc-nogui python3-xlrd zip
 )
 
 missing=()

@@ -142,13 +142,7 @@ win corvane-cli.exe import "$data_win\\演示\\$save" "$data_win\\统率.xlsx" "
 linux import "$work/linux/演示/$save" "$data/统率.xlsx" "$work/linux/统率.lq7" --ids same >/dev/null
 cmp "$data/统率.lq7" "$work/linux/统率.lq7" || fail ".xlsx import of one value: differs from the Linux program's"
 cmp -s "$data/统率.lq7" "$data/导入xlsx.lq7" && fail ".xlsx import of one value: nothing changed"
-# A build that still takes .xls from libgsf has none on Windows
-# (CORVANE_XLS=OFF); once the compound file is our own the option is gone.
-if grep -q '^option(CORVANE_XLS ' CMakeLists.txt && grep -q '^CORVANE_XLS:BOOL=OFF' "$dir/CMakeCache.txt"; then
-  echo "SKIPPED: .xls export and import: this Windows build has no .xls (CORVANE_XLS=OFF)"
-else
-  exchange xls
-fi
+exchange xls
 
 # The editor, on a virtual display, with Qt's Windows platform on Wine's own
 # windows: --demo shows the demo scenario (its window title names the file),

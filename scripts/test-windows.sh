@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Windows side with mingw-w64 (scripts/build-windows.sh) and runs
 # its tests under Wine in a fresh Wine prefix: the GoogleTest programs of the
-# libraries and the corvane-cli end-to-end tests, on the system code page 936;
-# then .xlsx export and import through corvane-cli.exe, checked against
-# literal bytes.
+# libraries (the .xls and .xlsx tests among them) and the corvane-cli
+# end-to-end tests, on the system code page 936; then .xlsx and .xls export
+# and import through corvane-cli.exe, checked against literal bytes and the
+# Linux program's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${CORVANE_WIN_BUILD_DIR:-build-windows}
@@ -73,3 +74,14 @@ scripts/wine-run.sh "$cli" import "$scen" "$demo/second.xlsx" "$demo/second.lq7"
 changed=$(cmp -l "$scen" "$demo/second.lq7" | while read -r at _ to; do echo "$((at - 1)) $((8#$to))"; done || true)
 [ "$changed" = "18633 77" ] || win_fail ".xlsx import changed: $changed"
 echo ".xlsx export and import under Wine ok"
+
+# .xls through corvane-cli.exe: the export is the Linux program's byte for
+# byte where one is built, and imports back unchanged.
+scripts/wine-run.sh "$cli" export "$scen" "$books/武将.xls" >/dev/null
+if [ -x "$native" ]; then
+  "$native" export "$scen" "$books/native.xls" >/dev/null
+  cmp "$books/武将.xls" "$books/native.xls" || win_fail ".xls export: Windows and Linux programs differ"
+fi
+scripts/wine-run.sh "$cli" import "$scen" "$books/武将.xls" "$books/3.lq7" --ids same >/dev/null
+cmp -s "$books/1.lq7" "$books/3.lq7" || win_fail ".xls import: not what the .xlsx import gave"
+echo ".xls export and import under Wine ok"

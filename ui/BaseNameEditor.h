@@ -17,8 +17,8 @@ class BaseNameEditor : public RecordEditorBase {
  protected:
   /// `label` names the edit `edtName`; `enterForOk` makes Enter press 确定.
   BaseNameEditor(const char* objectName, const QString& caption, const QString& label,
-                 std::span<TLq7S_PassInfo> records, const CodePages& cp, EditorContext context, bool enterForOk,
-                 QWidget* parent);
+                 std::span<TLq7S_PassInfo> records, const CodePages& cp, Prompt& prompt, EditorContext context,
+                 bool enterForOk, QWidget* parent);
 
   void ApplyEdits() override;
 
@@ -26,8 +26,7 @@ class BaseNameEditor : public RecordEditorBase {
   std::span<TLq7S_PassInfo> records_;
   CodePages cp_;
   EditorContext context_;
-  QLineEdit* edtName_;
-  QString openedName_;
+  GameTextField name_;
 };
 
 }  // namespace corvane

@@ -23,6 +23,7 @@ namespace corvane {
   X(mniItem, "预留宝物补丁")                                                                  \
   X(mniChk, "剧本错误检测")                                                                   \
   X(mniFileDiff, "与文件比较…")                                                               \
+  X(mniApplyPatch, "应用补丁…")                                                               \
   X(mniSave, "保存")                                                                          \
   X(mniSaveAs, "另存为…")                                                                     \
   X(mniGenSet, "游戏新武将与古武将分配")                                                      \
@@ -105,7 +106,8 @@ namespace corvane {
   X(rztbPortInfo, "港口")                                                                     \
   X(rztbItemGen, "AI宝物赏赐")                                                                \
   X(rztbMenu, "UI列表调整")                                                                   \
-  X(rztbPowerUI, "剧本选择势力图")
+  X(rztbPowerUI, "剧本选择势力图")                                                            \
+  X(rztbMap, "地图")
 
 #define CORVANE_ID_ENTRY(name, caption) name,
 #define CORVANE_ID_NAME(name, caption) #name,

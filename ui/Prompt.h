@@ -29,9 +29,15 @@ class Prompt {
   virtual std::optional<QString> SaveFile(const QString& title, const QString& filter, const QString& start) = 0;
 };
 
-/// "desc|pat|desc|pat" -> Qt's "desc (pat);;desc (pat)".
+/// "desc|pat|desc|pat" -> Qt's "desc (pat);;desc (pat)". A caption that ends
+/// in its patterns in brackets shows them once: "文本表（*.tsv）|*.tsv" ->
+/// "文本表 (*.tsv)", the form Qt's dialog reads the patterns from.
 [[nodiscard]] QString QtFileFilter(const QString& filter);
 
+/// Qt's message boxes and file dialogs. Where the platform has no file dialog
+/// of its own, Qt's opens wide enough for all its columns, or at the size the
+/// user last gave it (kept in Qt's per-user settings), and names file types in
+/// the program's language.
 class QtPrompt final : public Prompt {
  public:
   explicit QtPrompt(QWidget* parent = nullptr) : parent_(parent) {}

@@ -16,8 +16,27 @@
 #include "core/ListLookups.h"
 #include "core/RecordEdit.h"
 #include "ui/ListView.h"
+#include "ui/Prompt.h"
 
 namespace corvane {
+
+namespace {
+
+constexpr char kWarningStyle[] = "color: #c00000;";
+
+QString TextOf(const QWidget* edit) {
+  if (const auto* line = qobject_cast<const QLineEdit*>(edit)) return line->text();
+  if (const auto* block = qobject_cast<const QPlainTextEdit*>(edit)) return block->toPlainText();
+  return {};
+}
+
+QString JoinChars(const std::vector<std::string>& chars) {
+  QStringList out;
+  for (const std::string& c : chars) out << QString::fromStdString(c);
+  return out.join(QChar(0x3001));  // 、
+}
+
+}  // namespace
 
 EditorContext EditorContext::FromList(const ListView& list) {
   EditorContext c;
@@ -31,8 +50,8 @@ EditorContext EditorContext::FromList(const ListView& list) {
   return c;
 }
 
-RecordEditorBase::RecordEditorBase(const char* objectName, const QString& caption, QWidget* parent)
-    : QDialog(parent), body_(new QVBoxLayout) {
+RecordEditorBase::RecordEditorBase(const char* objectName, const QString& caption, QWidget* parent, Prompt* prompt)
+    : QDialog(parent), prompt_(prompt), body_(new QVBoxLayout) {
   setObjectName(QString::fromLatin1(objectName));
   setWindowTitle(caption);
   const DialogButtons buttons = MakeDialogButtons(this, QStringLiteral("确定"), QStringLiteral("取消"));
@@ -43,7 +62,7 @@ RecordEditorBase::RecordEditorBase(const char* objectName, const QString& captio
   for (QPushButton* b : {btnOK_, btnCancel_}) b->setAutoDefault(false);
   lblError_ = new QLabel(this);
   lblError_->setObjectName(QStringLiteral("lblError"));
-  lblError_->setStyleSheet(QStringLiteral("color: #c00000;"));
+  lblError_->setStyleSheet(QString::fromLatin1(kWarningStyle));
   lblError_->setWordWrap(true);
   lblError_->hide();
   auto* layout = new QVBoxLayout(this);
@@ -70,6 +89,7 @@ void RecordEditorBase::Changed(const QWidget* control) {
 
 void RecordEditorBase::btnOKClick() {
   if (!CheckRanges()) return;
+  if (!ConfirmTexts()) return;
   ApplyEdits();
   accept();
 }
@@ -91,9 +111,7 @@ bool RecordEditorBase::CheckRanges() {
     const bool tracked = marks_.count(r.edit) > 0;
     if ((tracked && !Mark(r.edit)) || r.edit->text().isEmpty()) continue;
     if (EditToValue(r.edit->text().toStdString(), 0, r.minimum, r.maximum).valid) continue;
-    QString field = r.edit->objectName();
-    for (const QLabel* label : findChildren<QLabel*>())
-      if (label->buddy() == r.edit) field = label->text();
+    const QString field = FieldCaption(r.edit);
     const QString range = r.maximum >= 0 ? QStringLiteral("%1 到 %2 之间的整数").arg(r.minimum).arg(r.maximum)
                                          : QStringLiteral("不小于 %1 的整数").arg(r.minimum);
     lblError_->setText(QStringLiteral("【%1】的值“%2”无效：必须是%3（留空表示无）。")
@@ -105,6 +123,47 @@ bool RecordEditorBase::CheckRanges() {
   }
   lblError_->hide();
   return true;
+}
+
+QString RecordEditorBase::FieldCaption(const QWidget* control) const {
+  QString field = control->objectName();
+  for (const QLabel* label : findChildren<QLabel*>())
+    if (label->buddy() == control) field = label->text();
+  while (field.endsWith(QChar(0xFF1A)) || field.endsWith(QLatin1Char(':'))) field.chop(1);
+  return field;
+}
+
+RecordEditorBase::TextState* RecordEditorBase::FindText(const QWidget* edit) {
+  for (TextState& t : texts_)
+    if (t.edit == edit) return &t;
+  return nullptr;
+}
+
+void RecordEditorBase::UpdateCounter(const QWidget* edit, const QString& text) {
+  const TextState* t = FindText(edit);
+  if (!t) return;
+  const GameTextCheck check = CheckGameText(text.toStdString(), t->original, static_cast<std::size_t>(t->width), t->cp);
+  ShowByteCounter(t->hint, static_cast<int>(check.needed), t->width, check.lost);
+}
+
+bool RecordEditorBase::ConfirmTexts() {
+  QStringList lines;
+  QWidget* first = nullptr;
+  for (const TextState& t : texts_) {
+    // Only what OK writes: a changed text in a field open for editing.
+    if (!t.edit->isEnabled() || !t.edit->isVisibleTo(this)) continue;
+    const QString text = TextOf(t.edit);
+    if (text == t.opened) continue;
+    const GameTextCheck check = CheckGameText(text.toStdString(), t.original, static_cast<std::size_t>(t.width), t.cp);
+    if (check.asTyped()) continue;
+    lines << StoredTextLine(FieldCaption(t.edit), check, t.cp);
+    if (!first) first = t.edit;
+  }
+  if (lines.isEmpty()) return true;
+  Q_ASSERT(prompt_);
+  if (prompt_ && ConfirmStoredTexts(*prompt_, lines)) return true;
+  first->setFocus(Qt::OtherFocusReason);
+  return false;
 }
 
 QLineEdit* RecordEditorBase::NumberEdit(const char* name, bool digitFilter, bool marked) {
@@ -132,55 +191,91 @@ QString ByteBudgetText(int width) {
   return text;
 }
 
-QString ByteCounterText(int count, int width) {
-  return count <= width ? QStringLiteral("提示：当前使用的字节数：%1").arg(count)
-                        : QStringLiteral("提示：当前使用的字节数：%1，超出字节：%2").arg(count).arg(count - width);
+QString ByteCounterText(int count, int width, const std::vector<std::string>& lost) {
+  QString text = QStringLiteral("提示：当前使用的字节数：%1 / %2").arg(count).arg(width);
+  if (count > width) text += QStringLiteral("，超出字节：%1").arg(count - width);
+  if (!lost.empty()) text += QStringLiteral("，没有游戏编码的字符：") + JoinChars(lost);
+  return text;
+}
+
+void ShowByteCounter(QLabel* label, int count, int width, const std::vector<std::string>& lost) {
+  // The characters named may run past the edit's width: the counter wraps
+  // rather than cut them off.
+  label->setWordWrap(true);
+  label->setText(ByteCounterText(count, width, lost));
+  const bool bad = count > width || !lost.empty();
+  label->setStyleSheet(bad ? QString::fromLatin1(kWarningStyle) : QString());
+}
+
+QString StoredTextLine(const QString& field, std::size_t needed, std::size_t width,
+                       const std::vector<std::string>& lost, const QString& stored) {
+  QStringList says;
+  if (!lost.empty()) says << QStringLiteral("部分字符没有游戏编码（%1）").arg(JoinChars(lost));
+  if (needed > width) says << QStringLiteral("超出容量，需要 %1 字节，容量 %2 字节").arg(needed).arg(width);
+  if (says.isEmpty()) return {};
+  const QString verb = needed > width ? QStringLiteral("截为") : QStringLiteral("保存为");
+  return field + QStringLiteral("：") + says.join(QStringLiteral("，")) + QStringLiteral("，") + verb +
+         QStringLiteral("“") + stored + QStringLiteral("”");
+}
+
+QString StoredTextLine(const QString& field, const GameTextCheck& check, const CodePages& cp) {
+  return StoredTextLine(field, check.needed, check.width, check.lost,
+                        QString::fromStdString(DecodeGameText(check.stored, cp)));
+}
+
+bool ConfirmStoredTexts(Prompt& prompt, const QStringList& lines) {
+  if (lines.isEmpty()) return true;
+  return prompt.AskOkCancel(QStringLiteral("提示"),
+                            QStringLiteral("以下文字不能按输入的样子保存：\n") + lines.join(QLatin1Char('\n')) +
+                                QStringLiteral("\n\n仍然这样保存吗？"),
+                            Prompt::Icon::Question);
 }
 
 QWidget* GameTextField::widget() const { return line ? static_cast<QWidget*>(line) : block; }
 
-QString GameTextField::text() const {
-  if (line) return line->text();
-  return block ? block->toPlainText() : QString();
-}
+QString GameTextField::text() const { return TextOf(widget()); }
 
 GameTextField RecordEditorBase::TextField(const char* name, int width, bool multiLine, const CodePages& cp) {
+  Q_ASSERT(prompt_);  // OK asks before a text is cut or loses characters
   GameTextField f;
   f.width = width;
   QString hintName = QString::fromLatin1(name);
   if (hintName.startsWith(QLatin1String("edt"))) hintName.remove(0, 3);
   f.hint = new QLabel(this);
   f.hint->setObjectName(QStringLiteral("lbl") + hintName + QStringLiteral("Hint"));
-  QLabel* hint = f.hint;
-  const auto count = [hint, width, cp](const QString& text) {
-    hint->setText(ByteCounterText(static_cast<int>(EncodeGameText(text.toStdString(), cp).size()), width));
-  };
   if (multiLine) {
     f.block = new QPlainTextEdit(this);
     f.block->setObjectName(QString::fromLatin1(name));
     f.block->setTabChangesFocus(true);
     QPlainTextEdit* block = f.block;
     marks_[block] = false;
-    connect(block, &QPlainTextEdit::textChanged, this, [this, block, count] {
+    connect(block, &QPlainTextEdit::textChanged, this, [this, block] {
       Changed(block);
-      count(block->toPlainText());
+      UpdateCounter(block, block->toPlainText());
     });
   } else {
     f.line = TextEdit(name, true);
-    connect(f.line, &QLineEdit::textChanged, this, count);
+    QLineEdit* line = f.line;
+    connect(line, &QLineEdit::textChanged, this, [this, line](const QString& text) { UpdateCounter(line, text); });
   }
   f.widget()->setToolTip(ByteBudgetText(width));
-  count(QString());
+  texts_.push_back({f.widget(), f.hint, width, cp, {}, {}});
+  UpdateCounter(f.widget(), QString());
   return f;
 }
 
 void RecordEditorBase::ShowText(GameTextField& f, std::span<const std::uint8_t> field, const CodePages& cp) {
+  if (TextState* t = FindText(f.widget())) {
+    const auto end = std::find(field.begin(), field.end(), std::uint8_t{0});
+    t->original.assign(field.begin(), end);
+  }
   const QString text = QString::fromStdString(DecodeGameField(field, field.size() - 1, cp));
   if (f.line) f.line->setText(text);
   if (f.block) f.block->setPlainText(text);
   // What OK compares with: the text as the edit holds it, so an untouched
   // field is never written back.
   f.opened = f.text();
+  if (TextState* t = FindText(f.widget())) t->opened = f.opened;
 }
 
 void RecordEditorBase::StoreText(const GameTextField& f, std::span<std::uint8_t> field, const CodePages& cp) {
@@ -194,6 +289,7 @@ void RecordEditorBase::StoreText(const GameTextField& f, std::span<std::uint8_t>
 void RecordEditorBase::Lock(GameTextField& f) {
   f.widget()->setEnabled(false);
   f.hint->setText(QStringLiteral("多选修改时不能修改"));
+  f.hint->setStyleSheet(QString());
 }
 
 QComboBox* RecordEditorBase::ComboBox(const char* name, const QStringList& items, bool marked) {

@@ -31,10 +31,10 @@ bool EditGenerals(QWidget* parent, DataModel& m, AppContext& app, Prompt& prompt
   return dialog.exec() == QDialog::Accepted;
 }
 
-bool EditItems(QWidget* parent, DataModel& m, AppContext& app, const EditorContext& context) {
+bool EditItems(QWidget* parent, DataModel& m, AppContext& app, Prompt& prompt, const EditorContext& context) {
   const int mode = m.SecMode;
   if (!InRange(context, TfrmItems::RecordCount(mode))) return false;
-  TfrmItems dialog(m, app, context, parent);
+  TfrmItems dialog(m, app, prompt, context, parent);
   return dialog.exec() == QDialog::Accepted;
 }
 
@@ -57,7 +57,7 @@ bool EditSelection(QWidget* parent, DataModel& m, const EditorContext& context) 
 }
 
 // The editor of a global scenario list's records.
-std::unique_ptr<RecordEditorBase> GlobalEditorOf(int tag, TLq7_ScenarioInfo& s, const CodePages& cp,
+std::unique_ptr<RecordEditorBase> GlobalEditorOf(int tag, TLq7_ScenarioInfo& s, const CodePages& cp, Prompt& prompt,
                                                  const EditorContext& context, QWidget* parent) {
   switch (tag) {
     case kTagStates:
@@ -66,24 +66,25 @@ std::unique_ptr<RecordEditorBase> GlobalEditorOf(int tag, TLq7_ScenarioInfo& s, 
       break;
     case kTagCities:
       if (InRange(context, static_cast<int>(s.Lq7S_CityInfo.size())))
-        return std::make_unique<TfrmCityInfo>(s, cp, context, parent);
+        return std::make_unique<TfrmCityInfo>(s, cp, prompt, context, parent);
       break;
     case kTagPasses:
       if (InRange(context, static_cast<int>(s.Lq7S_PassInfo.size())))
-        return std::make_unique<TfrmPassInfo>(s.Lq7S_PassInfo, cp, context, parent);
+        return std::make_unique<TfrmPassInfo>(s.Lq7S_PassInfo, cp, prompt, context, parent);
       break;
     case kTagPorts:
       if (InRange(context, static_cast<int>(s.Lq7S_PortInfo.size())))
-        return std::make_unique<TfrmPortInfo>(s.Lq7S_PortInfo, cp, context, parent);
+        return std::make_unique<TfrmPortInfo>(s.Lq7S_PortInfo, cp, prompt, context, parent);
       break;
     default: break;
   }
   return nullptr;
 }
 
-bool EditGlobalScenario(int tag, QWidget* parent, DataModel& m, AppContext& app, const EditorContext& context) {
+bool EditGlobalScenario(int tag, QWidget* parent, DataModel& m, AppContext& app, Prompt& prompt,
+                        const EditorContext& context) {
   if (m.SecMode != kModeGlobalScenario) return false;
-  const auto dialog = GlobalEditorOf(tag, m.Lq7_ScenarioInfo, app.names.cp, context, parent);
+  const auto dialog = GlobalEditorOf(tag, m.Lq7_ScenarioInfo, app.names.cp, prompt, context, parent);
   return dialog && dialog->exec() == QDialog::Accepted;
 }
 
@@ -95,7 +96,7 @@ bool OpenListEditor(const ListView& list, QWidget* parent, DataModel& m, AppCont
     case kTagGenerals:
       return EditGenerals(parent, m, app, prompt, context);
     case kTagItems:
-      return EditItems(parent, m, app, context);
+      return EditItems(parent, m, app, prompt, context);
     case kTagBuildings:
       return EditBuildings(parent, m, context);
     case kTagSelection:
@@ -104,7 +105,7 @@ bool OpenListEditor(const ListView& list, QWidget* parent, DataModel& m, AppCont
     case kTagCities:
     case kTagPasses:
     case kTagPorts:
-      return EditGlobalScenario(list.tag(), parent, m, app, context);
+      return EditGlobalScenario(list.tag(), parent, m, app, prompt, context);
     default:
       return false;
   }

@@ -1,28 +1,31 @@
 #include "ui/TfrmCityInfo.h"
 
 #include <QGridLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include "ui/EditorItems.h"
 
 namespace corvane {
 
-TfrmCityInfo::TfrmCityInfo(TLq7_ScenarioInfo& scenario, const CodePages& cp, EditorContext context, QWidget* parent)
-    : RecordEditorBase("frmCityInfo", QStringLiteral("城市信息"), parent),
+TfrmCityInfo::TfrmCityInfo(TLq7_ScenarioInfo& scenario, const CodePages& cp, Prompt& prompt, EditorContext context,
+                           QWidget* parent)
+    : RecordEditorBase("frmCityInfo", QStringLiteral("城市信息"), parent, &prompt),
       scenario_(scenario),
       cp_(cp),
       context_(std::move(context)),
-      edtCityName_(TextEdit("edtCityName", true)) {
+      cityName_(TextField("edtCityName", sizeof(TLq7S_CityInfo::Name), false, cp)) {
   QComboBox* cbbStateC = ComboBox("cbbStateC", StateItems(scenario, cp), true);
   const QStringList cities = CityItems(scenario, cp);
   QComboBox* neighbours[6];
   auto* grid = new QGridLayout;
-  AddField(grid, 0, 0, QStringLiteral("城市名："), edtCityName_);
-  AddField(grid, 1, 0, QStringLiteral("州："), cbbStateC);
+  AddField(grid, 0, 0, QStringLiteral("城市名："), cityName_.widget());
+  grid->addWidget(cityName_.hint, 1, 1);
+  AddField(grid, 2, 0, QStringLiteral("州："), cbbStateC);
   for (int k = 0; k < 6; ++k) {
     const QByteArray name = "cbbLCity" + QByteArray::number(k + 1);
     neighbours[k] = ComboBox(name.constData(), cities, false);
-    AddField(grid, k + 2, 0, QStringLiteral("邻近城市%1：").arg(k + 1), neighbours[k]);
+    AddField(grid, k + 3, 0, QStringLiteral("邻近城市%1：").arg(k + 1), neighbours[k]);
   }
   body()->addLayout(grid);
   SetEnterForOk(true);
@@ -36,8 +39,7 @@ TfrmCityInfo::TfrmCityInfo(TLq7_ScenarioInfo& scenario, const CodePages& cp, Edi
   bindings_.Combo(neighbours[5], MemberField<&TLq7S_CityInfo::LCity6>(), 255);
 
   const TLq7S_CityInfo& shown = scenario_.Lq7S_CityInfo.at(static_cast<std::size_t>(context_.CurRecIndex));
-  openedName_ = QString::fromStdString(DecodeGameField(shown.Name, 15, cp_));
-  edtCityName_->setText(openedName_);
+  ShowText(cityName_, shown.Name, cp_);
   opened_ = bindings_.Open(*this, shown);
   FinishOpening(&context_);
 }
@@ -47,12 +49,12 @@ void TfrmCityInfo::ApplyEdits() {
   bindings_.Apply(
       *this, context_, static_cast<int>(cities.size()),
       [&cities](int i) -> TLq7S_CityInfo& { return cities[static_cast<std::size_t>(i)]; }, opened_);
-  const std::string text = edtCityName_->text().toStdString();
+  const std::string text = cityName_.text().toStdString();
   const TLq7S_CityInfo& shown = cities.at(static_cast<std::size_t>(context_.CurRecIndex));
   const Bytes name = EncodeNameField(text, sizeof(TLq7S_CityInfo::Name), cp_, shown.Name);
   for (const int i : ApplyOrder(context_.SelRecList, static_cast<int>(cities.size())))
-    ApplyNameField(cities[static_cast<std::size_t>(i)].Name, name, text, openedName_.toStdString(), Mark(edtCityName_),
-                   i == context_.CurRecIndex);
+    ApplyNameField(cities[static_cast<std::size_t>(i)].Name, name, text, cityName_.opened.toStdString(),
+                   Mark(cityName_.widget()), i == context_.CurRecIndex);
 }
 
 }  // namespace corvane

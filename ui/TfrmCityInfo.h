@@ -15,7 +15,8 @@ class TfrmCityInfo final : public RecordEditorBase {
   Q_OBJECT
 
  public:
-  TfrmCityInfo(TLq7_ScenarioInfo& scenario, const CodePages& cp, EditorContext context, QWidget* parent = nullptr);
+  TfrmCityInfo(TLq7_ScenarioInfo& scenario, const CodePages& cp, Prompt& prompt, EditorContext context,
+               QWidget* parent = nullptr);
 
  protected:
   void ApplyEdits() override;
@@ -24,8 +25,7 @@ class TfrmCityInfo final : public RecordEditorBase {
   TLq7_ScenarioInfo& scenario_;
   CodePages cp_;
   EditorContext context_;
-  QLineEdit* edtCityName_;
-  QString openedName_;
+  GameTextField cityName_;
   RecordBindings<TLq7S_CityInfo> bindings_;
   TLq7S_CityInfo opened_{};
 };

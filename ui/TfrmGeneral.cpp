@@ -89,7 +89,7 @@ int TfrmGeneral::RecordCount(int mode) {
 }
 
 TfrmGeneral::TfrmGeneral(DataModel& model, AppContext& app, Prompt& prompt, EditorContext context, QWidget* parent)
-    : RecordEditorBase("frmGeneral", QStringLiteral("武将信息"), parent),
+    : RecordEditorBase("frmGeneral", QStringLiteral("武将信息"), parent, &prompt),
       model_(model),
       app_(app),
       prompt_(prompt),

@@ -24,8 +24,8 @@ int TfrmItems::RecordCount(int mode) {
   }
 }
 
-TfrmItems::TfrmItems(DataModel& model, AppContext& app, EditorContext context, QWidget* parent)
-    : RecordEditorBase("frmItems", QStringLiteral("宝物信息"), parent),
+TfrmItems::TfrmItems(DataModel& model, AppContext& app, Prompt& prompt, EditorContext context, QWidget* parent)
+    : RecordEditorBase("frmItems", QStringLiteral("宝物信息"), parent, &prompt),
       model_(model),
       app_(app),
       context_(std::move(context)),

@@ -17,7 +17,7 @@ class TfrmItems final : public RecordEditorBase {
  public:
   /// Opens on the items of the file of `mode` (0, 1 or 3); `context` must
   /// name a record of that file.
-  TfrmItems(DataModel& model, AppContext& app, EditorContext context, QWidget* parent = nullptr);
+  TfrmItems(DataModel& model, AppContext& app, Prompt& prompt, EditorContext context, QWidget* parent = nullptr);
 
   /// The number of items of a mode's file; 0 for a mode without items.
   [[nodiscard]] static int RecordCount(int mode);

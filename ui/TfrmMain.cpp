@@ -31,6 +31,7 @@
 #include "exchange/forms/TfrmEditGenSet.h"
 #include "exchange/forms/TfrmFacePic.h"
 #include "exe/forms/ExeMode.h"
+#include "exe/forms/MapSheet.h"
 #include "ops/forms/GenRepPanel.h"
 #include "exchange/forms/ExchangeCommands.h"
 #include "ops/forms/OpsCommands.h"
@@ -44,6 +45,7 @@
 #include "ui/Prompt.h"
 #include "ui/QtConvert.h"
 #include "ui/RecordEditors.h"
+#include "exchange/forms/TfrmApplyPatch.h"
 #include "exchange/forms/TfrmFileDiff.h"
 
 namespace corvane {
@@ -80,6 +82,7 @@ constexpr SheetDef kMainSheets[] = {
     {SheetId::rztbItemGen, ListId::lvItemGen, kTagItemGen},
     {SheetId::rztbMenu, ListId::lvMenu, kTagMenu},
     {SheetId::rztbPowerUI, ListId::lvPowerUI, kTagPowerUI},
+    {SheetId::rztbMap, kNoList, kTagNone},
 };
 constexpr SheetDef kCityRelateSheets[] = {
     {SheetId::rztbCityNear, ListId::lvCityNear, kTagCityNear},
@@ -101,6 +104,7 @@ constexpr SheetModes kSheetModes[] = {
     {SheetId::rztbStateInfo, {H, H, S, H, H}},  {SheetId::rztbCityInfo, {H, H, S, H, H}},  {SheetId::rztbPassInfo, {H, H, S, H, H}},
     {SheetId::rztbPortInfo, {H, H, S, H, H}},   {SheetId::rztbExeInfo, {H, H, H, H, S}},   {SheetId::rztbCityRelate, {H, H, H, H, S}},
     {SheetId::rztbItemGen, {H, H, H, H, S}},    {SheetId::rztbMenu, {H, H, H, H, S}},      {SheetId::rztbPowerUI, {H, H, H, H, S}},
+    {SheetId::rztbMap, {S, S, H, H, S}},
 };
 
 int ModeColumn(int mode) {
@@ -125,7 +129,7 @@ constexpr CommandModes kCommandModes[] = {
     {ActionId::mniExcelImp, {true, true, false, true, false}},   {ActionId::mniExc, {true, true, false, true, false}},         {ActionId::mniGameTitle, {false, false, false, false, true}},
     {ActionId::mniSavePath, {false, false, false, false, true}},   {ActionId::mniExePath, {false, false, false, false, true}},     {ActionId::mniExeImp, {false, false, false, false, true}},
     {ActionId::mniCustonCode, {false, false, false, false, true}}, {ActionId::mniBackCode, {false, false, false, false, true}},
-    {ActionId::mniFileDiff, {true, true, true, true, true}},   {ActionId::mniSecYear, {true, true, false, false, false}},
+    {ActionId::mniFileDiff, {true, true, true, true, true}},   {ActionId::mniApplyPatch, {true, true, true, true, true}},   {ActionId::mniSecYear, {true, true, false, false, false}},
     {ActionId::mniPowerMerge, {true, true, false, false, false}},
 };
 
@@ -185,6 +189,7 @@ TfrmMain::TfrmMain(AppContext& app, Prompt& prompt, QWidget* parent)
   BuildSheets();
   BuildStatusBar();
   BuildPopup();
+  BuildMapSheet();
   auto* check = new TfrmChkSec(document_->model(), app_, prompt_, this);
   connect(check, &TfrmChkSec::generalChosen, this, &TfrmMain::ShowGeneral);
   frmChkSec_ = check;
@@ -232,6 +237,8 @@ void TfrmMain::BuildMenus() {
   connect(Item(file, ActionId::mniItem), &QAction::triggered, this, [this] { mniItemClick(*document_, prompt_, this); });
   connect(Item(file, ActionId::mniChk), &QAction::triggered, this, &TfrmMain::mniChkClick);
   connect(Item(file, ActionId::mniFileDiff), &QAction::triggered, this, [this] { mniFileDiffClick(*this, *document_, app_, prompt_); });
+  connect(Item(file, ActionId::mniApplyPatch), &QAction::triggered, this,
+          [this] { mniApplyPatchClick(*document_, app_, prompt_, this); });
   file->addSeparator();
   QAction* save = Item(file, ActionId::mniSave);
   save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -363,6 +370,22 @@ void TfrmMain::BuildSheets() {
   grpGenRep_->setFixedWidth(219);
   sheets_[SheetId::rztbGen]->layout()->addWidget(grpGenRep_);
   genRepPanel_ = new GenRepPanel(*grpGenRep_, *document_, app_, *lists_[ListId::lvRep], prompt_);
+}
+
+// 地图: the map of the bases; a double click on it opens the editor of the
+// row it selected, and 查找… / 查找下一个 search it while it is in front.
+void TfrmMain::BuildMapSheet() {
+  QWidget* page = sheets_[SheetId::rztbMap];
+  mapSheet_ = new MapSheet(*document_, app_, prompt_, *this, page);
+  page->layout()->addWidget(mapSheet_);
+  connect(mapSheet_, &MapSheet::editRequested, this, [this](ListView* list) { EditListRecords(*list); });
+  const auto mapInFront = [this] { return rzpgcMain_->currentWidget() == sheets_[SheetId::rztbMap]; };
+  connect(actions_[ActionId::mniFind], &QAction::triggered, this, [this, mapInFront] {
+    if (mapInFront()) mapSheet_->StartFind();
+  });
+  connect(actions_[ActionId::mniFindNext], &QAction::triggered, this, [this, mapInFront] {
+    if (mapInFront()) mapSheet_->FindNext();
+  });
 }
 
 void TfrmMain::BuildStatusBar() {

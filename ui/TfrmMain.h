@@ -31,6 +31,7 @@ class ExeMode;
 class GenRepPanel;
 class ListPopupActions;
 class ListView;
+class MapSheet;
 class Prompt;
 
 class TfrmMain final : public QMainWindow, public ListHost {
@@ -113,6 +114,7 @@ class TfrmMain final : public QMainWindow, public ListHost {
   void BuildSheets();
   void BuildStatusBar();
   void BuildPopup();
+  void BuildMapSheet();
   void FormShow();
   QWidget* AddSheet(QTabWidget* owner, SheetId id, ListId list, int tag);
   void SetSheetVisible(SheetId id, bool visible);
@@ -160,6 +162,7 @@ class TfrmMain final : public QMainWindow, public ListHost {
   QPointer<QWidget> frmChkSec_;
   QPointer<QWidget> frmEditGenSet_;
   std::unique_ptr<ExeMode> exeMode_;
+  MapSheet* mapSheet_ = nullptr;
   std::filesystem::path exeFolder_;
 };
 

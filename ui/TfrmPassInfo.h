@@ -9,7 +9,7 @@ class TfrmPassInfo final : public BaseNameEditor {
   Q_OBJECT
 
  public:
-  TfrmPassInfo(std::span<TLq7S_PassInfo> records, const CodePages& cp, EditorContext context,
+  TfrmPassInfo(std::span<TLq7S_PassInfo> records, const CodePages& cp, Prompt& prompt, EditorContext context,
                QWidget* parent = nullptr);
 };
 

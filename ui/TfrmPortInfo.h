@@ -9,7 +9,7 @@ class TfrmPortInfo final : public BaseNameEditor {
   Q_OBJECT
 
  public:
-  TfrmPortInfo(std::span<TLq7S_PortInfo> records, const CodePages& cp, EditorContext context,
+  TfrmPortInfo(std::span<TLq7S_PortInfo> records, const CodePages& cp, Prompt& prompt, EditorContext context,
                QWidget* parent = nullptr);
 };
 

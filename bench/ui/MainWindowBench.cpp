@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/ui/SilentPrompt.h"
 #include "demo/DemoFiles.h"
 #include "ui/ListView.h"
 #include "ui/Prompt.h"
@@ -16,15 +17,7 @@ namespace {
 
 using namespace corvane;
 
-// Answers nothing: the benchmarks never ask.
-class SilentPrompt final : public Prompt {
- public:
-  void Message(const QString&, const QString&, Icon) override {}
-  bool AskOkCancel(const QString&, const QString&, Icon) override { return false; }
-  SaveAnswer AskSaveDiscardCancel(const QString&, const QString&) override { return SaveAnswer::Cancel; }
-  std::optional<QString> OpenFile(const QString&, const QString&, const QString&) override { return std::nullopt; }
-  std::optional<QString> SaveFile(const QString&, const QString&, const QString&) override { return std::nullopt; }
-};
+using bench::SilentPrompt;
 
 struct Fixture {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "corvane-bench-ui";

@@ -1,17 +1,23 @@
 #include "exchange/forms/TfrmFileDiff.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
 #include <memory>
 
-#include "core/DataFile.h"
-#include "core/FileIo.h"
-#include "exe/ExeDiff.h"
 #include "core/AppContext.h"
+#include "core/DataFile.h"
 #include "core/DataModel.h"
+#include "core/FileIo.h"
+#include "exchange/DataPatch.h"
+#include "exchange/forms/TfrmApplyPatch.h"
+#include "exe/ExeDiff.h"
+#include "exe/ExePatch.h"
 #include "ui/DataDocument.h"
 #include "ui/ListView.h"
 #include "ui/Prompt.h"
@@ -36,7 +42,7 @@ std::unique_ptr<DataModel> AsEdited(const DataModel& m) {
 }  // namespace
 
 TfrmFileDiff::TfrmFileDiff(const std::filesystem::path& mine, AppContext& app, Prompt& prompt, QWidget* parent)
-    : QDialog(parent), mine_(mine), app_(app) {
+    : QDialog(parent), mine_(mine), app_(app), prompt_(prompt) {
   setObjectName(QStringLiteral("frmFileDiff"));
   setWindowTitle(QStringLiteral("与文件比较"));
   resize(900, 520);
@@ -46,7 +52,15 @@ TfrmFileDiff::TfrmFileDiff(const std::filesystem::path& mine, AppContext& app, P
   lblFiles_->setObjectName(QStringLiteral("lblFiles"));
   lblFiles_->setContentsMargins(6, 6, 6, 2);
   lblFiles_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  layout->addWidget(lblFiles_);
+  auto* top = new QHBoxLayout;
+  top->setContentsMargins(0, 0, 6, 0);
+  top->addWidget(lblFiles_, 1);
+  btnSavePatch_ = new QPushButton(QStringLiteral("保存为补丁…"), this);
+  btnSavePatch_->setObjectName(QStringLiteral("btnSavePatch"));
+  btnSavePatch_->setEnabled(false);
+  connect(btnSavePatch_, &QPushButton::clicked, this, &TfrmFileDiff::btnSavePatchClick);
+  top->addWidget(btnSavePatch_, 0, Qt::AlignVCenter);
+  layout->addLayout(top);
   lvDiff_ = new ListView(prompt, app_.searchRule, this);
   lvDiff_->setObjectName(QStringLiteral("lvDiff"));
   lvDiff_->setTable(DiffToLst({}));
@@ -59,31 +73,59 @@ TfrmFileDiff::TfrmFileDiff(const std::filesystem::path& mine, AppContext& app, P
   layout->addWidget(bar);
 }
 
-void TfrmFileDiff::ShowRows(const std::filesystem::path& other, const std::vector<DiffRow>& rows) {
-  lblFiles_->setText(QStringLiteral("旧值：%1（当前打开，含未保存的修改）\n新值：%2")
-                         .arg(NativePath(mine_), NativePath(other)));
+void TfrmFileDiff::ShowRows(const std::filesystem::path& other, const std::vector<DiffRow>& rows, Patch patch) {
+  other_ = other;
+  patch_ = std::move(patch);
+  btnSavePatch_->setEnabled(!patch_.lines.empty());
+  lblFiles_->setText(
+      QStringLiteral("旧值：%1（当前打开，含未保存的修改）\n新值：%2").arg(NativePath(mine_), NativePath(other)));
   lvDiff_->setTable(DiffToLst(rows));
-  stat1_->setText(rows.empty() ? QStringLiteral("两个文件的数据相同。") : QStringLiteral("不同之处：%1").arg(rows.size()));
+  stat1_->setText(rows.empty() ? QStringLiteral("两个文件的数据相同。")
+                               : QStringLiteral("不同之处：%1").arg(rows.size()));
+}
+
+void TfrmFileDiff::btnSavePatchClick() {
+  if (patch_.lines.empty()) return;
+  const QString start = QFileInfo(FromPath(mine_))
+                            .dir()
+                            .filePath(QFileInfo(FromPath(other_)).completeBaseName() + QStringLiteral(".tsv"));
+  const auto chosen = prompt_.SaveFile(QStringLiteral("保存为补丁"), QString::fromUtf8(kPatchFilter), start);
+  if (!chosen) return;
+  const QString& file = *chosen;
+  if (file.trimmed().isEmpty()) {
+    prompt_.Message(QStringLiteral("提示"), QStringLiteral("保存的文件名不能为空！"), Prompt::Icon::Information);
+    return;
+  }
+  const std::filesystem::path path = WithFilterExtension(ToPath(file), QString::fromUtf8(kPatchFilter));
+  const std::string text = WritePatch(patch_);
+  try {
+    (void)WriteFileSafely(path, ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  } catch (const std::exception& e) {
+    prompt_.Message(QStringLiteral("错误"), QString::fromUtf8(e.what()), Prompt::Icon::Error);
+    return;
+  }
+  stat1_->setText(QStringLiteral("补丁已保存（%1 行）：%2").arg(patch_.lines.size()).arg(NativePath(path)));
 }
 
 namespace {
 
 // The comparison's rows in a window of their own, closed and freed by the user.
 void ShowDiff(QWidget& owner, const DataDocument& doc, AppContext& app, Prompt& prompt,
-              const std::filesystem::path& other, const std::vector<DiffRow>& rows) {
+              const std::filesystem::path& other, const std::vector<DiffRow>& rows, Patch patch) {
   auto* form = new TfrmFileDiff(doc.path(), app, prompt, &owner);
   form->setAttribute(Qt::WA_DeleteOnClose);
-  form->ShowRows(other, rows);
+  form->ShowRows(other, rows, std::move(patch));
   form->show();
 }
 
 // The open executable's tables, as edited, against another executable's.
 void DiffExecutables(QWidget& owner, const DataDocument& doc, AppContext& app, Prompt& prompt) {
-  const auto file = prompt.OpenFile(QStringLiteral("选择要比较的岚川纪7PK程序"), QStringLiteral("岚川纪7PK（.exe）|*.exe"),
-                                    FromPath(doc.exe().path));
+  const auto file = prompt.OpenFile(QStringLiteral("选择要比较的岚川纪7PK程序"),
+                                    QStringLiteral("岚川纪7PK（.exe）|*.exe"), FromPath(doc.exe().path));
   if (!file) return;
   const std::filesystem::path other = ToPath(*file);
   std::vector<DiffRow> rows;
+  Patch patch;
   try {
     const std::optional<ExeData> theirs = LoadExe(other);
     if (!theirs) {
@@ -92,11 +134,17 @@ void DiffExecutables(QWidget& owner, const DataDocument& doc, AppContext& app, P
       return;
     }
     rows = DiffExeData(doc.exe(), *theirs, app.names);
+    try {
+      patch = MakeExePatch(doc.exe(), *theirs, app.names);
+    } catch (const PatchError&) {
+      // Executables of another size or text layout: compared, but no patch
+      // turns one into the other.
+    }
   } catch (const std::exception& e) {
     prompt.Message(QStringLiteral("错误"), QString::fromUtf8(e.what()), Prompt::Icon::Error);
     return;
   }
-  ShowDiff(owner, doc, app, prompt, other, rows);
+  ShowDiff(owner, doc, app, prompt, other, rows, std::move(patch));
 }
 
 }  // namespace
@@ -113,11 +161,12 @@ void mniFileDiffClick(QWidget& owner, const DataDocument& doc, AppContext& app, 
                    Prompt::Icon::Information);
     return;
   }
-  const auto file = prompt.OpenFile(QStringLiteral("选择要比较的岚川纪7文件"), QString::fromUtf8(kFilter),
-                                    FromPath(m.CurFileName));
+  const auto file =
+      prompt.OpenFile(QStringLiteral("选择要比较的岚川纪7文件"), QString::fromUtf8(kFilter), FromPath(m.CurFileName));
   if (!file) return;
   const std::filesystem::path other = ToPath(*file);
   std::vector<DiffRow> rows;
+  Patch patch;
   try {
     auto theirs = std::make_unique<DataModel>();
     if (!ReadLq7Data(*theirs, other)) {
@@ -125,12 +174,14 @@ void mniFileDiffClick(QWidget& owner, const DataDocument& doc, AppContext& app, 
                      Prompt::Icon::Information);
       return;
     }
-    rows = DiffDataModels(*AsEdited(m), *theirs, app.names);
+    const auto mine = AsEdited(m);
+    rows = DiffDataModels(*mine, *theirs, app.names);
+    patch = MakeDataPatch(*mine, *theirs, app.names);
   } catch (const std::exception& e) {
     prompt.Message(QStringLiteral("错误"), QString::fromUtf8(e.what()), Prompt::Icon::Error);
     return;
   }
-  ShowDiff(owner, doc, app, prompt, other, rows);
+  ShowDiff(owner, doc, app, prompt, other, rows, std::move(patch));
 }
 
 }  // namespace corvane

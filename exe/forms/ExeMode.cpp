@@ -130,7 +130,7 @@ void ExeMode::mniGameTitleClick() {
   if (!HasExe()) return;
   // Each dialog is made inside its step: what it puts right on opening is part of the change.
   doc_.Change(QStringLiteral("修改游戏标题"), [&] {
-    TfrmGameTitle dialog(doc_.exe().Lq7Title, titleChoice_, parent_);
+    TfrmGameTitle dialog(doc_.exe().Lq7Title, titleChoice_, prompt_, parent_);
     dialog.exec();
   });
 }
@@ -138,7 +138,7 @@ void ExeMode::mniGameTitleClick() {
 void ExeMode::mniSavePathClick() {
   if (!HasExe()) return;
   doc_.Change(QStringLiteral("游戏保存路径"), [&] {
-    TfrmSavePath dialog(doc_.exe(), app_.names.cp, parent_);
+    TfrmSavePath dialog(doc_.exe(), app_.names.cp, prompt_, parent_);
     dialog.exec();
   });
 }

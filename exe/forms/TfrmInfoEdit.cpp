@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/CodePage.h"
 #include "exe/ExeTexts.h"
@@ -52,16 +53,33 @@ TfrmInfoEdit::TfrmInfoEdit(ExeData& exe, const CodePages& cp, std::vector<int> i
   connect(ok, &QPushButton::clicked, this, &TfrmInfoEdit::btnOKClick);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(edtText_, &QLineEdit::textChanged, this, &TfrmInfoEdit::edtTextChange);
+  UpdateCounter();
   resize(560, 320);
 }
 
-void TfrmInfoEdit::edtTextChange() {
+namespace {
+
+// The text a slot holds, up to its first NUL: the bytes its characters keep
+// while the user leaves them in place.
+ByteView StoredText(const TLq7Text& slot) {
+  const auto end = std::find(slot.Text.begin(), slot.Text.end(), std::uint8_t{0});
+  return ByteView(slot.Text.data(), static_cast<std::size_t>(end - slot.Text.begin()));
+}
+
+}  // namespace
+
+void TfrmInfoEdit::UpdateCounter() {
   const TLq7Text& focused = exe_.Lq7TextArr.at(static_cast<std::size_t>(indexes_.front()));
-  const int room = SlotRoom(focused);
   const std::string text = edtText_->text().toStdString();
-  const int count = AnsiByteCount(text, cp_);
-  lblHint_->setText(ByteCounterText(count, room));
-  if (count > room) return;
+  ShowByteCounter(lblHint_, AnsiByteCount(text, cp_), SlotRoom(focused),
+                  UnstorableChars(text, cp_, StoredText(focused)));
+}
+
+void TfrmInfoEdit::edtTextChange() {
+  UpdateCounter();
+  const TLq7Text& focused = exe_.Lq7TextArr.at(static_cast<std::size_t>(indexes_.front()));
+  const std::string text = edtText_->text().toStdString();
+  if (AnsiByteCount(text, cp_) > SlotRoom(focused)) return;
   // Each row previews the text as its own slot will hold it.
   for (int row = 0; row < list_->rowCount(); ++row) {
     ListRow r = list_->table().rows[static_cast<std::size_t>(row)];
@@ -73,8 +91,31 @@ void TfrmInfoEdit::edtTextChange() {
   changed_ = true;
 }
 
+bool TfrmInfoEdit::ConfirmStored(const std::string& text) {
+  constexpr int kShown = 20;
+  QStringList lines;
+  int notes = 0;
+  for (const int k : indexes_) {
+    const TLq7Text& slot = exe_.Lq7TextArr.at(static_cast<std::size_t>(k));
+    if (SlotRoom(slot) < 1) continue;  // a slot too small for a text is left as it is
+    const GameTextCheck check = CheckGameText(text, StoredText(slot), static_cast<std::size_t>(SlotRoom(slot)), cp_);
+    if (check.asTyped()) continue;
+    if (++notes <= kShown) lines << StoredTextLine(QStringLiteral("编号 %1").arg(k), check, cp_);
+  }
+  if (notes > kShown) lines << QStringLiteral("……另有 %1 条").arg(notes - kShown);
+  return ConfirmStoredTexts(prompt_, lines);
+}
+
 void TfrmInfoEdit::btnOKClick() {
-  const int empty = ApplyTextEdit(exe_, indexes_, edtText_->text().toStdString(), shown_.toStdString(), changed_, cp_);
+  const std::string text = edtText_->text().toStdString();
+  const bool takeNew = changed_ || text != shown_.toStdString();
+  // A text that would empty a slot is refused below; any other that is cut or
+  // loses characters is named first.
+  if (takeNew && SlotLeftEmpty(exe_, indexes_, text, cp_) < 0 && !ConfirmStored(text)) {
+    edtText_->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  const int empty = ApplyTextEdit(exe_, indexes_, text, shown_.toStdString(), changed_, cp_);
   if (empty >= 0) {
     // The dialog stays open with the text, so that it can be corrected.
     prompt_.Message(QStringLiteral("错误"), Q(EmptyTextRefusal(empty)), Prompt::Icon::Warning);

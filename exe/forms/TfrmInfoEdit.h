@@ -3,6 +3,7 @@
 // each cut to its own slot.
 
 #include <QDialog>
+#include <string>
 #include <vector>
 
 #include "exe/ExeData.h"
@@ -28,7 +29,13 @@ class TfrmInfoEdit final : public QDialog {
 
  private:
   void edtTextChange();
+  /// The counter of the focused slot: bytes used / room, red when the text is
+  /// cut or loses characters.
+  void UpdateCounter();
   void btnOKClick();
+  /// The question before OK: the selected slots whose text would be cut or
+  /// lose characters; true when there are none or the user says OK.
+  [[nodiscard]] bool ConfirmStored(const std::string& text);
 
   ExeData& exe_;
   CodePages cp_;

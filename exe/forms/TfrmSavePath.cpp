@@ -6,12 +6,21 @@
 #include <QPushButton>
 
 #include "exe/ExeTexts.h"
-#include "ui/RecordEditorBase.h"
 #include "ui/DialogButtons.h"
+#include "ui/Prompt.h"
+#include "ui/RecordEditorBase.h"
 
 namespace corvane {
 
-TfrmSavePath::TfrmSavePath(ExeData& exe, const CodePages& cp, QWidget* parent) : QDialog(parent), exe_(exe), cp_(cp) {
+namespace {
+
+constexpr int kPathBytes = 14;
+constexpr int kDirBytes = 6;
+
+}  // namespace
+
+TfrmSavePath::TfrmSavePath(ExeData& exe, const CodePages& cp, Prompt& prompt, QWidget* parent)
+    : QDialog(parent), exe_(exe), cp_(cp), prompt_(prompt) {
   setObjectName(QStringLiteral("frmSavePath"));
   setWindowTitle(QStringLiteral("游戏保存路径"));
   auto* grid = new QGridLayout(this);
@@ -50,11 +59,28 @@ TfrmSavePath::TfrmSavePath(ExeData& exe, const CodePages& cp, QWidget* parent) :
 }
 
 void TfrmSavePath::UpdateCounter() {
-  const int count = AnsiByteCount(edtText_->text().toStdString(), cp_);
-  lblHint_->setText(ByteCounterText(count, 14));
+  const std::string text = edtText_->text().toStdString();
+  ShowByteCounter(lblHint_, AnsiByteCount(text, cp_), kPathBytes, CharsLostInCodePage(text, cp_.system));
 }
 
 void TfrmSavePath::btnOKClick() {
+  // What the two fields will hold, trimmed, in the system's code page.
+  ExeData stored;
+  StoreSavePath(stored, edtText_->text().toStdString(), edtPathDir_->text().toStdString(), cp_);
+  QStringList lines;
+  const auto check = [&](QLineEdit* edit, const QString& field, int width, ByteView result) {
+    const std::string text = edit->text().trimmed().toStdString();
+    const QString line =
+        StoredTextLine(field, static_cast<std::size_t>(AnsiByteCount(text, cp_)), static_cast<std::size_t>(width),
+                       CharsLostInCodePage(text, cp_.system), QString::fromStdString(SavePathText(result, cp_)));
+    if (!line.isEmpty()) lines << line;
+  };
+  check(edtText_, QStringLiteral("保存路径"), kPathBytes, stored.Lq7SavePath.Path);
+  check(edtPathDir_, QStringLiteral("目录"), kDirBytes, stored.Lq7SaveDir);
+  if (!ConfirmStoredTexts(prompt_, lines)) {
+    edtText_->setFocus(Qt::OtherFocusReason);
+    return;
+  }
   StoreSavePath(exe_, edtText_->text().toStdString(), edtPathDir_->text().toStdString(), cp_);
   accept();
 }

@@ -11,11 +11,14 @@ class QLineEdit;
 
 namespace corvane {
 
+class Prompt;
+
 class TfrmSavePath final : public QDialog {
   Q_OBJECT
 
  public:
-  TfrmSavePath(ExeData& exe, const CodePages& cp, QWidget* parent = nullptr);
+  /// OK asks through `prompt` before a path that is cut or loses characters is stored.
+  TfrmSavePath(ExeData& exe, const CodePages& cp, Prompt& prompt, QWidget* parent = nullptr);
 
  private:
   void UpdateCounter();
@@ -23,6 +26,7 @@ class TfrmSavePath final : public QDialog {
 
   ExeData& exe_;
   CodePages cp_;
+  Prompt& prompt_;
   QLineEdit* edtText_;
   QLineEdit* edtPathDir_;
   QLabel* lblHint_;

@@ -173,9 +173,8 @@ fi
 grep -q '<Address>0079C2B0</Address>' "$dir/p.morvcm" || fail "package address"
 if "$cli" --ini "$ini" package "$exe" "$dir/q.morvcm" --tables bogus 2>/dev/null; then fail "unknown table"; fi
 
-# The workbook formats of this build (the Windows build made on Linux has no .xls).
-formats=()
-[ -z "${CORVANE_NO_XLS:-}" ] && formats+=(xls)
+# The workbook formats of this build (every build has .xls).
+formats=(xls)
 [ -z "${CORVANE_NO_XLSX:-}" ] && formats+=(xlsx)
 if [ ${#formats[@]} -gt 0 ]; then
   # Spreadsheets: export each kind to each format, import back by 编号; a

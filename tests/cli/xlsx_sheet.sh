@@ -3,9 +3,10 @@
 # xlsx_sheet FILE ROW...: writes FILE (an absolute path), a workbook of one
 # sheet; each ROW is its cells split by '|', whole numbers as numbers, other
 # texts as inline strings. Needs the zip program; returns non-zero when it fails.
-xlsx_sheet() {
-  local file=$1 parts r=0 col line text ref rows="" texts
-  shift
+# xlsx_sheet_data FILE SHEETDATA: the same with the sheet's <sheetData> content
+# given as XML; XML_HEAD, when set, stands before the sheet's root element.
+xlsx_sheet_data() {
+  local file=$1 data=$2 parts
   parts=$(mktemp -d)
   mkdir -p "$parts/_rels" "$parts/xl/_rels" "$parts/xl/worksheets"
   local ns=http://schemas.openxmlformats.org
@@ -21,6 +22,18 @@ XML
   cat >"$parts/xl/_rels/workbook.xml.rels" <<XML
 <?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="$ns/package/2006/relationships"><Relationship Id="rId1" Type="$ns/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/></Relationships>
 XML
+  printf '<?xml version="1.0" encoding="UTF-8"?>%s<worksheet xmlns="%s/spreadsheetml/2006/main"><sheetData>%s</sheetData></worksheet>' \
+    "${XML_HEAD:-}" "$ns" "$data" >"$parts/xl/worksheets/sheet1.xml"
+  rm -f "$file"
+  (cd "$parts" && zip -q -X -r "$file" '[Content_Types].xml' _rels xl)
+  local rc=$?
+  rm -rf "$parts"
+  return $rc
+}
+
+xlsx_sheet() {
+  local file=$1 r=0 col line text ref rows="" texts
+  shift
   local letters=(A B C D E F G H)
   for line in "$@"; do
     r=$((r + 1))
@@ -38,11 +51,5 @@ XML
     done
     rows+="</row>"
   done
-  printf '<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="%s/spreadsheetml/2006/main"><sheetData>%s</sheetData></worksheet>' \
-    "$ns" "$rows" >"$parts/xl/worksheets/sheet1.xml"
-  rm -f "$file"
-  (cd "$parts" && zip -q -X -r "$file" '[Content_Types].xml' _rels xl)
-  local rc=$?
-  rm -rf "$parts"
-  return $rc
+  xlsx_sheet_data "$file" "$rows"
 }

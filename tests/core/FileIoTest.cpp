@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
+#include <windows.h>
 #include <process.h>
 #else
 #include <fcntl.h>
@@ -35,6 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadBytes;
+using test::ScopedEnv;
 using test::TempDir;
 using test::WriteBytes;
 
@@ -665,15 +667,39 @@ TEST(FileIo, ATemporaryFileAMessageNamesOutlivesTheCleanUp) {
 // The .xlsx export's scratch folders that a killed run left in the temporary
 // folder are removed when the next one is made, as the temporary files are;
 // a live run's, a fresh one and every other folder stay.
+// Sets the modification time of a folder an hour back. The C++ library of
+// the Windows build cannot set a folder's time, so there the system does.
+void AgeFolderAnHour(const fs::path& folder) {
+#ifdef _WIN32
+  HANDLE h = ::CreateFileW(folder.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE) << PathText(folder);
+  FILETIME now;
+  ::GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER t;
+  t.LowPart = now.dwLowDateTime;
+  t.HighPart = now.dwHighDateTime;
+  t.QuadPart -= 3600ULL * 10'000'000ULL;  // 100 ns units
+  FILETIME then{t.LowPart, t.HighPart};
+  const BOOL ok = ::SetFileTime(h, nullptr, nullptr, &then);
+  ::CloseHandle(h);
+  ASSERT_TRUE(ok) << PathText(folder);
+#else
+  fs::last_write_time(folder, fs::file_time_type::clock::now() - std::chrono::hours(1));
+#endif
+}
+
 TEST(ScratchFolder, FoldersAGoneRunLeftAreRemoved) {
   TempDir dir;
-  const char* before = std::getenv("TMPDIR");
-  const std::string saved = before ? before : "";
+  // The temporary folder is TMP on Windows, TMPDIR elsewhere.
 #ifdef _WIN32
-  _putenv_s("TMP", PathText(dir.path()).c_str());
+  const ScopedEnv temp("TMP", PathText(dir.path()));
+#else
+  const ScopedEnv temp("TMPDIR", PathText(dir.path()));
+#endif
+#ifdef _WIN32
   const std::string live = std::to_string(_getpid());
 #else
-  ::setenv("TMPDIR", dir.path().c_str(), 1);
   const std::string live = std::to_string(::getpid());
 #endif
   struct Entry {
@@ -696,7 +722,7 @@ TEST(ScratchFolder, FoldersAGoneRunLeftAreRemoved) {
     WriteBytes(dir / e.name / "workbook.xlsx", kOld);
     if (e.old) {
       fs::last_write_time(dir / e.name / "workbook.xlsx", old);
-      fs::last_write_time(dir / e.name, old);
+      AgeFolderAnHour(dir / e.name);
     }
   }
   {
@@ -705,14 +731,6 @@ TEST(ScratchFolder, FoldersAGoneRunLeftAreRemoved) {
     EXPECT_EQ(PathText(scratch.path().filename()).rfind("corvane-" + live + "-", 0), 0u);
   }
   for (const Entry& e : entries) EXPECT_EQ(fs::exists(dir / e.name), e.stays) << e.name;
-#ifdef _WIN32
-  _putenv_s("TMP", saved.c_str());
-#else
-  if (before)
-    ::setenv("TMPDIR", saved.c_str(), 1);
-  else
-    ::unsetenv("TMPDIR");
-#endif
 }
 
 #ifdef __linux__

@@ -283,6 +283,91 @@ TEST(GameTextName, CharactersTheGameCannotStoreAreNamed) {
   }
 }
 
+// What an edited name loses, on the two systems a player runs: a character
+// without a game code (an emoji, 喆 in BIG5), one stored as another (喆 under
+// 936 becomes the full-width space, 沉 becomes 沈), never one that is stored
+// exactly though it reads back simplified (穀 鬱 後 於 under 936).
+TEST(GameTextCheck, ListsTheCharactersTheGameCannotStore) {
+  struct Case {
+    const char* what;
+    int system;
+    const char* text;
+    std::vector<std::string> lost;
+    Bytes stored;
+  };
+  const std::vector<Case> cases = {
+      {"镕 has a traditional form", 936, "镕", {}, B({0xC2, 0xE8})},
+      {"镕 is not in BIG5", 950, "镕", {"镕"}, B({'?'})},
+      {"喆 has no BIG5 counterpart", 936, "镕喆", {"喆"}, B({0xC2, 0xE8, 0xA1, 0x40})},
+      {"喆 is not in BIG5", 950, "喆", {"喆"}, B({'?'})},
+      {"emoji", 936, "A😀B", {"😀"}, B({0x41, '?', 0x42})},
+      {"emoji", 950, "A😀B", {"😀"}, B({0x41, '?', 0x42})},
+      {"traditional names survive", 936, "穀鬱後於", {}, B({0xBD, 0x5C, 0xC6, 0x7B, 0xAB, 0xE1, 0xA9, 0xF3})},
+      {"traditional names survive", 950, "穀鬱後於", {}, B({0xBD, 0x5C, 0xC6, 0x7B, 0xAB, 0xE1, 0xA9, 0xF3})},
+      {"their simplified forms survive", 936, "谷郁后于", {}, B({0xA8, 0xA6, 0xAD, 0xA7, 0xAB, 0xE1, 0xA9, 0xF3})},
+      {"their simplified forms survive", 950, "谷郁后于", {}, B({0xA8, 0xA6, 0xAD, 0xA7, 0xA6, 0x5A, 0xA4, 0x5F})},
+      {"stored as another character", 936, "沉", {"沉"}, B({0xA8, 0x48})},
+      {"each once, in the text's order", 950, "😀喆😀", {"😀", "喆"}, B({'?', '?', '?'})},
+      {"a typed question mark is one", 950, "?", {}, B({'?'})},
+      {"private characters", 950, "伷儁", {}, B({0xFA, 0x40, 0xFA, 0x45})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " on " + std::to_string(c.system));
+    EXPECT_EQ(UnstorableChars(c.text, On(c.system)), c.lost);
+    const GameTextCheck check = CheckGameText(c.text, {}, 16, On(c.system));
+    EXPECT_EQ(check.lost, c.lost);
+    EXPECT_EQ(Hex(check.stored), Hex(c.stored));
+    EXPECT_EQ(check.needed, c.stored.size());
+    EXPECT_EQ(check.asTyped(), c.lost.empty());
+  }
+}
+
+// Stored names that show differently from their bytes: the characters an
+// edit leaves in place are never listed, whatever they read back as.
+TEST(GameTextCheck, CharactersLeftInPlaceAreNeverListed) {
+  for (const int system : {936, 950}) {
+    SCOPED_TRACE(system);
+    const Bytes guHou = B({0xBD, 0x5C, 0xAB, 0xE1});  // 穀後
+    const std::string shown = DecodeGameText(guHou, On(system));
+    EXPECT_TRUE(UnstorableChars(shown, On(system), guHou).empty());
+    EXPECT_EQ(UnstorableChars(shown + "喆", On(system), guHou), std::vector<std::string>{"喆"});
+    // A stored '?' left in place is not a loss; a new emoji is.
+    EXPECT_TRUE(UnstorableChars("?" + shown, On(system), B({'?', 0xBD, 0x5C, 0xAB, 0xE1})).empty());
+  }
+}
+
+TEST(GameTextCheck, ALongTextIsCutInWholeCharactersAndSaysSo) {
+  const GameTextCheck check = CheckGameText("A後於中", {}, 4, On(950));
+  EXPECT_EQ(check.needed, 7u);
+  EXPECT_TRUE(check.cut());
+  EXPECT_FALSE(check.asTyped());
+  EXPECT_EQ(Hex(check.stored), Hex(B({0x41, 0xAB, 0xE1})));
+  EXPECT_EQ(Hex(EncodeGameName("A後於中", {}, 4, On(950))), Hex(check.stored));
+  // A sheet cell of 32,767 characters: the check walks it all, the store cuts
+  // it first, and both give the field the same bytes.
+  const Bytes guCheng = B({0xBD, 0x5C, 0xAB, 0xB0, 0xB4, 0xE4});  // 穀城港
+  std::string longText = "谷城";
+  for (int k = 0; k < 32'765; ++k) longText += "港";
+  const GameTextCheck cell = CheckGameText(longText, guCheng, 5, On(936));
+  EXPECT_EQ(cell.needed, 2u * 32'767u);
+  EXPECT_EQ(Hex(cell.stored), Hex(B({0xBD, 0x5C, 0xAB, 0xB0})));
+  EXPECT_EQ(Hex(EncodeGameName(longText, guCheng, 5, On(936))), Hex(cell.stored));
+}
+
+// The title and the save path are stored in a plain code page.
+TEST(GameTextCheck, CharactersACodePageCannotHold) {
+  struct Case {
+    int cp;
+    const char* text;
+    std::vector<std::string> lost;
+  };
+  const std::vector<Case> cases = {
+      {936, "岚川纪7 威力加强版", {}}, {950, "嵐川紀7 威力加強版", {}}, {950, "岚川", {"岚"}},
+      {936, "Vahn😀喆", {"😀"}},         {950, "Vahn😀喆", {"😀", "喆"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CharsLostInCodePage(c.text, c.cp), c.lost) << c.cp << " " << c.text;
+}
+
 // ---- Encoding ---------------------------------------------------------------
 
 struct EncodeCase {

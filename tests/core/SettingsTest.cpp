@@ -18,6 +18,7 @@ namespace corvane {
 namespace {
 
 using test::ReadBytes;
+using test::ScopedEnv;
 using test::TempDir;
 using test::WriteBytes;
 using namespace std::string_literals;
@@ -37,37 +38,6 @@ std::string ReadText(const std::filesystem::path& file) {
   const Bytes bytes = ReadBytes(file);
   return {bytes.begin(), bytes.end()};
 }
-
-// Sets (or with nullopt removes) an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    Set(value);
-  }
-  ~ScopedEnv() { Set(old_); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  void Set(const std::optional<std::string>& value) {
-#ifdef _WIN32
-    // The environment is UTF-16 on Windows; the narrow functions would take
-    // the UTF-8 text as the system code page.
-    const std::wstring name(name_.begin(), name_.end());
-    const std::wstring wide = value ? std::filesystem::path(std::u8string(value->begin(), value->end())).wstring()
-                                    : std::wstring();
-    _wputenv_s(name.c_str(), wide.c_str());
-#else
-    if (value)
-      setenv(name_.c_str(), value->c_str(), 1);
-    else
-      unsetenv(name_.c_str());
-#endif
-  }
-  std::string name_;
-  std::optional<std::string> old_;
-};
 
 // ------------------------------------------------------------- ReadSettings
 
@@ -424,6 +394,35 @@ TEST(WriteSettings, KeepsCodePageAndCreatesMissingFile) {
   EXPECT_NE(text.find("SecFile=Scen001.lq7"), std::string::npos) << text;
   for (const char* absent : {"ShowRepGen", "Height", "CodePage"})
     EXPECT_EQ(text.find(absent), std::string::npos) << absent;
+}
+
+// The map's route executable is a key of its own: read with the others,
+// written only by its own command, which leaves every other line alone.
+TEST(WriteSettings, ExeFileIsReadAndWrittenAlone) {
+  TempDir dir;
+  const auto file = dir / "Corvane.ini";
+  WriteText(file, "[Config]\nSecFile=Scen001.lq7\nexefile = \"D:/岚川/tev07pk.exe\"\n");
+  TSecIni ini = ReadSettings(file).ini;
+  EXPECT_EQ(ini.ExeFile, "D:/岚川/tev07pk.exe");
+
+  ini.SecFile = "other.lq7";
+  ini.ExeFile = "E:/游戏/tev07pk.exe";
+  WriteExeFileSetting(file, ini);
+  EXPECT_EQ(ReadText(file), "[Config]\nSecFile=Scen001.lq7\nexefile =E:/游戏/tev07pk.exe\n");
+
+  WriteSettings(file, ini);
+  EXPECT_EQ(ReadText(file), "[Config]\nSecFile=other.lq7\nexefile =E:/游戏/tev07pk.exe\nMorvFile=\nScenarioFile=\n");
+
+  ini.ExeFile.clear();
+  WriteExeFileSetting(file, ini);
+  EXPECT_EQ(ReadSettings(file).ini.ExeFile, "");
+
+  TSecIni unread;
+  unread.FileUnread = true;
+  unread.ExeFile = "x.exe";
+  const std::string kept = ReadText(file);
+  EXPECT_THROW(WriteExeFileSetting(file, unread), DataFileError);
+  EXPECT_EQ(ReadText(file), kept);
 }
 
 TEST(WriteSettings, FailureLeavesNoFileAndThrows) {

@@ -3,15 +3,49 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 
 #include "core/GameText.h"
 
 namespace corvane::test {
+
+// Sets (or with nullopt removes) an environment variable for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    Set(value);
+  }
+  ~ScopedEnv() { Set(old_); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  void Set(const std::optional<std::string>& value) {
+#ifdef _WIN32
+    // The environment is UTF-16 on Windows; the narrow functions would take
+    // the UTF-8 text as the system code page.
+    const std::wstring name(name_.begin(), name_.end());
+    const std::wstring wide = value ? std::filesystem::path(std::u8string(value->begin(), value->end())).wstring()
+                                    : std::wstring();
+    _wputenv_s(name.c_str(), wide.c_str());
+#else
+    if (value)
+      setenv(name_.c_str(), value->c_str(), 1);
+    else
+      unsetenv(name_.c_str());
+#endif
+  }
+  std::string name_;
+  std::optional<std::string> old_;
+};
+
 
 class TempDir {
  public:

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <tuple>
 
+#include "core/FileIo.h"
 #include "exchange/GenExport.h"
 #include "exchange/GenImport.h"
 #include "exchange/Workbook.h"
@@ -25,12 +26,16 @@ std::string Soffice() {
   return OnPath("soffice") ? "soffice" : "";
 }
 
-// Runs soffice --convert-to on the files; the results land in `outDir`.
+// Runs soffice --convert-to on the files; the results land in `outDir`. Two
+// soffice running at once on one machine (test programs run in parallel, or
+// from two checkouts) can abort one of them, so every run waits for the one
+// machine-wide lock file first.
 void Convert(const TempDir& dir, const std::string& to, const std::vector<std::filesystem::path>& files,
              const std::string& infilter = "") {
   const std::string soffice = Soffice();
   ASSERT_FALSE(soffice.empty()) << "soffice not found after running " CORVANE_INSTALL_DEPS;
-  std::string cmd = "cd '" + dir.path().string() + "' && HOME='" + dir.path().string() + "' " + soffice +
+  std::string cmd = "cd '" + dir.path().string() + "' && HOME='" + dir.path().string() +
+                    "' flock /tmp/corvane-soffice.lock " + soffice +
                     " --headless --norestore -env:UserInstallation=file://" + (dir / "profile").string();
   if (!infilter.empty()) cmd += " --infilter='" + infilter + "'";
   cmd += " --convert-to '" + to + "' --outdir '" + dir.path().string() + "'";
@@ -122,6 +127,52 @@ TEST(LibreOfficePeer, ReadsOurXlsAndXlsxCellForCell) {
     EXPECT_GT(texts, 850);
     EXPECT_EQ(rows[0][0].text, "编号");
     EXPECT_EQ(rows[0][108].text, "lp35");
+  }
+}
+
+// Workbooks whose compound files need DIFAT sectors (a stream of more than
+// 109 FAT sectors' 7 MB), both ways: LibreOffice's of 40,000 rows reads whole,
+// and ours of 4,000 rows of 1,000-character texts reads in LibreOffice cell
+// for cell.
+TEST(LibreOfficePeer, LargeWorkbooksWithDifatSectorsReadBothWays) {
+  TempDir dir;
+  {
+    std::ofstream csv(dir / "large.csv", std::ios::binary);
+    csv << "编号,姓,备注\n";
+    for (int r = 0; r < 40000; ++r) {
+      csv << r << ",甲" << r << ",";
+      for (int k = 0; k < 12; ++k) csv << "note" << r << "-";
+      csv << "\n";
+    }
+  }
+  const Worksheet ours = SheetNeedingADifat();
+  SaveWorkbook(ours, dir / "ours_large.xls");
+  Convert(dir, "xls:MS Excel 97", {dir / "large.csv"}, "CSV:44,34,76,1");
+  Convert(dir, kCsvOut, {dir / "ours_large.xls"});
+  for (const char* file : {"large.xls", "ours_large.xls"})
+    EXPECT_GT(ReadFileBytes(dir / file, 64u << 20)[0x48], 0) << file << ": no DIFAT sector";
+
+  const SheetTexts t = ReadWorkbook(dir / "large.xls");
+  ASSERT_EQ(t.rowCount, 40001u);
+  ASSERT_EQ(t.colCount, 3u);
+  for (const int r : {0, 1, 20000, 39999}) {
+    std::string note;
+    for (int k = 0; k < 12; ++k) note += "note" + std::to_string(r) + "-";
+    EXPECT_EQ(t.At(0, r + 1), std::to_string(r));
+    EXPECT_EQ(t.At(1, r + 1), "甲" + std::to_string(r));
+    EXPECT_EQ(t.At(2, r + 1), note);
+  }
+
+  const auto rows = ReadCsv(dir / "ours_large.csv");
+  ASSERT_EQ(rows.size(), 4001u);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    ASSERT_EQ(rows[r].size(), 2u) << r;
+    for (std::size_t c = 0; c < 2; ++c) {
+      const SheetCell& cell = ours.rows[r][c];
+      EXPECT_EQ(rows[r][c].quoted, cell.kind == SheetCell::kText) << r << "," << c;
+      EXPECT_EQ(rows[r][c].text, cell.kind == SheetCell::kText ? cell.text : GeneralNumberText(cell.number))
+          << r << "," << c;
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 // cell records as a spreadsheet program writes them, and damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <tuple>
@@ -106,9 +107,9 @@ TEST(XlsFile, ReadsBackWhatItWrote) {
   EXPECT_EQ(t.At(4, 3), std::string(1024, 'L') + "\u2026");  // cut to what a field can use, and marked
 }
 
-// A compound file cut anywhere is refused with our message, and nothing of
-// libgsf's own complaints (its assertions log criticals) reaches standard error.
-TEST(XlsFile, ACutFileIsRefusedWithoutLibraryNoise) {
+// A compound file cut anywhere is refused with our message naming the file,
+// and nothing reaches standard error.
+TEST(XlsFile, ACutFileIsRefusedQuietly) {
   TempDir dir;
   Worksheet s = SmallSheet();
   for (std::size_t r = 3; r < 400; ++r) s.SetText(1, r, "第" + std::to_string(r) + "行");
@@ -117,14 +118,19 @@ TEST(XlsFile, ACutFileIsRefusedWithoutLibraryNoise) {
   for (std::size_t n = 512; n < whole.size(); n += 1536) {
     WriteFileSafely(dir / "cut.xls", Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n)));
     ::testing::internal::CaptureStderr();
-    EXPECT_THROW((void)ReadXlsFile(dir / "cut.xls"), ExchangeError) << n;
+    try {
+      (void)ReadXlsFile(dir / "cut.xls");
+      ADD_FAILURE() << "read a file cut to " << n << " bytes";
+    } catch (const ExchangeError& e) {
+      EXPECT_EQ(std::string(e.what()), "无法读取Excel文件：" + PathText(dir / "cut.xls") + "（文件已损坏或不完整）");
+    }
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << n;
   }
 }
 
 // A compound file of three sectors (header, FAT, directory) whose first
 // directory entry says its name is longer than the 64 bytes its field holds:
-// refused before the library reads past the entry.
+// refused without reading past the entry.
 TEST(XlsFile, ADirectoryEntryWithAnOverlongNameIsRefused) {
   TempDir dir;
   const auto put32 = [](Bytes& b, std::size_t at, std::uint32_t v) {
@@ -166,8 +172,8 @@ TEST(XlsFile, ADirectoryEntryWithAnOverlongNameIsRefused) {
 
 // A Workbook stream whose directory entry (the second, after the root; its
 // size at 0x78) claims more bytes than its sectors hold: refused as damaged,
-// and libgsf's warning about the missing blocks stays off standard error.
-TEST(XlsFile, AStreamLongerThanItsSectorsIsRefusedWithoutLibraryNoise) {
+// quietly.
+TEST(XlsFile, AStreamLongerThanItsSectorsIsRefusedQuietly) {
   TempDir dir;
   SaveWorkbook(SmallSheet(), dir / "good.xls");
   Bytes file = ReadFileBytes(dir / "good.xls", 1 << 20);
@@ -287,7 +293,10 @@ Bytes Workbook(const std::vector<std::vector<Bytes>>& sheets, int sameOffset = 0
   return s;
 }
 
-Bytes CompoundFileOf(const Bytes& stream) {
+// The stream is padded to 4,096 bytes, the size from which it lies in regular
+// sectors (zeros after the last EOF are never read).
+Bytes CompoundFileOf(Bytes stream, const std::u16string& name = u"Workbook") {
+  if (stream.size() < 4096) stream.resize(4096, 0);
   const std::uint32_t sectors = static_cast<std::uint32_t>((stream.size() + 511) / 512);
   Bytes f;
   const std::uint8_t signature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
@@ -333,7 +342,7 @@ Bytes CompoundFileOf(const Bytes& stream) {
     Le(f, 0, 4);
   };
   entry(u"Root Entry", 5, 1, 0xFFFFFFFE, 0);
-  entry(u"Workbook", 2, 0xFFFFFFFF, 2, static_cast<std::uint32_t>(stream.size()));
+  entry(name, 2, 0xFFFFFFFF, 2, static_cast<std::uint32_t>(stream.size()));
   for (int k = 0; k < 2; ++k) {
     const std::size_t at = f.size();
     f.resize(at + 128, 0);
@@ -482,16 +491,18 @@ Bytes LabelSst(std::uint16_t row, std::uint16_t col, std::uint32_t i) {
 INSTANTIATE_TEST_SUITE_P(
     Records, Biff8ReadCase,
     ::testing::Values(
-        ReadCase{"CompressedThenUtf16AtAContinue", Stream(kSwitchSst, {{0x00FD, LabelSst(0, 0, 0)}}), {{0, 0, "ab中文"}}},
-        ReadCase{"Utf16ThenCompressedAtAContinue", Stream(kSwitchBackSst, {{0x00FD, LabelSst(0, 0, 0)}}), {{0, 0, "中xy"}}},
+        ReadCase{
+            "CompressedThenUtf16AtAContinue", Stream(kSwitchSst, {{0x00FD, LabelSst(0, 0, 0)}}), {{0, 0, "ab中文"}}},
+        ReadCase{
+            "Utf16ThenCompressedAtAContinue", Stream(kSwitchBackSst, {{0x00FD, LabelSst(0, 0, 0)}}), {{0, 0, "中xy"}}},
         ReadCase{"RichRunsAndPhoneticsSkipped",
                  Stream(kRichSst, {{0x00FD, LabelSst(0, 0, 0)}, {0x00FD, LabelSst(1, 0, 1)}}),
                  {{0, 0, "甲乙"}, {0, 1, "z"}}},
         ReadCase{"RkIntegerHundredthsAndFloat",
-                 Stream(kNoGlobals, {{0x027E, Cell(0, 0, 0, {0xAA, 0, 0, 0})},           // 42
-                                     {0x027E, Cell(0, 1, 0, {0x4B, 0x13, 0, 0})},         // 1234 / 100
-                                     {0x027E, Cell(0, 2, 0, {0, 0, 0xF8, 0x3F})},         // 1.5
-                                     {0x027E, Cell(0, 3, 0, {0xFE, 0xFF, 0xFF, 0xFF})}}), // -1
+                 Stream(kNoGlobals, {{0x027E, Cell(0, 0, 0, {0xAA, 0, 0, 0})},             // 42
+                                     {0x027E, Cell(0, 1, 0, {0x4B, 0x13, 0, 0})},          // 1234 / 100
+                                     {0x027E, Cell(0, 2, 0, {0, 0, 0xF8, 0x3F})},          // 1.5
+                                     {0x027E, Cell(0, 3, 0, {0xFE, 0xFF, 0xFF, 0xFF})}}),  // -1
                  {{0, 0, "42"}, {1, 0, "12.34"}, {2, 0, "1.5"}, {3, 0, "-1"}}},
         ReadCase{"MulRk",
                  Stream(kNoGlobals, {{0x00BD, {2, 0, 1, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0, 0x0E, 0, 0, 0, 2, 0}}}),
@@ -508,7 +519,13 @@ INSTANTIATE_TEST_SUITE_P(
                          {0x0006, Formula(0, 5, 0, {3, 0, 0, 0, 0, 0, 0xFF, 0xFF})},  // an empty text
                          {0x0006, Formula(0, 6, 0, {0, 0, 0, 0, 0, 0, 0xFF, 0xFF})},  // a text whose STRING is missing
                          {0x0203, Cell(1, 0, 0, F64(7))}}),
-                 {{0, 0, "42"}, {1, 0, "女"}, {2, 0, "TRUE"}, {3, 0, "FALSE"}, {4, 0, ""}, {5, 0, ""}, {6, 0, ""},
+                 {{0, 0, "42"},
+                  {1, 0, "女"},
+                  {2, 0, "TRUE"},
+                  {3, 0, "FALSE"},
+                  {4, 0, ""},
+                  {5, 0, ""},
+                  {6, 0, ""},
                   {0, 1, "7"}}},
         ReadCase{"BoolErrLabelAndBlanks",
                  Stream(kNoGlobals, {{0x0205, Cell(0, 0, 0, {1, 0})},
@@ -522,8 +539,13 @@ INSTANTIATE_TEST_SUITE_P(
                  Stream({{0x041E, {0xA4, 0, 10, 0, 0, 'y', 'y', 'y', 'y', '-', 'm', 'm', '-', 'd', 'd'}},
                          {0x041E, {0xA5, 0, 4, 0, 0, '0', '.', '0', '0'}},
                          {0x041E, {0xA6, 0, 7, 0, 0, '"', 'd', '"', '0', '.', '0', '0'}},
-                         {0x00E0, Xf(0)}, {0x00E0, Xf(14)}, {0x00E0, Xf(0xA4)}, {0x00E0, Xf(0xA5)},
-                         {0x00E0, Xf(0xA6)}, {0x00E0, Xf(31)}, {0x00E0, Xf(21)}},
+                         {0x00E0, Xf(0)},
+                         {0x00E0, Xf(14)},
+                         {0x00E0, Xf(0xA4)},
+                         {0x00E0, Xf(0xA5)},
+                         {0x00E0, Xf(0xA6)},
+                         {0x00E0, Xf(31)},
+                         {0x00E0, Xf(21)}},
                         {{0x0203, Cell(0, 0, 0, F64(45293))},
                          {0x0203, Cell(0, 1, 1, F64(45293))},
                          {0x0203, Cell(0, 2, 2, F64(45293.5))},
@@ -533,13 +555,34 @@ INSTANTIATE_TEST_SUITE_P(
                          {0x0203, Cell(0, 6, 6, F64(0.75))},
                          {0x027E, Cell(0, 7, 1, {0x2A, 0x02, 0, 0})},  // RK 138 -> 1900-05-17
                          {0x0203, Cell(0, 8, 99, F64(5))}}),           // an XF past the table: General
-                 {{0, 0, "45293"}, {1, 0, "2024-01-02"}, {2, 0, "2024-01-02 12:00:00"}, {3, 0, "45293"},
-                  {4, 0, "45293"}, {5, 0, "1900-02-29"}, {6, 0, "18:00:00"}, {7, 0, "1900-05-17"}, {8, 0, "5"}}},
+                 {{0, 0, "45293"},
+                  {1, 0, "2024-01-02"},
+                  {2, 0, "2024-01-02 12:00:00"},
+                  {3, 0, "45293"},
+                  {4, 0, "45293"},
+                  {5, 0, "1900-02-29"},
+                  {6, 0, "18:00:00"},
+                  {7, 0, "1900-05-17"},
+                  {8, 0, "5"}}},
         ReadCase{"A1904Workbook",
                  Stream({{0x0022, {1, 0}}, {0x00E0, Xf(14)}}, {{0x0203, Cell(0, 0, 0, F64(1))}}),
                  {{0, 0, "1904-01-02"}}},
+        // RSTRING: a text whose characters carry formatting, as gnumeric
+        // writes it: the string, then the count of formatting runs and the
+        // runs (4 bytes each); the runs are not part of the text.
+        ReadCase{"RStringsAndLabels",
+                 Stream(kNoGlobals,
+                        {{0x00D6, Cell(0, 1, 0, {1, 0, 1, 0x97, 0x67, 1, 0, 0, 0, 1, 0})},            // 林, one run
+                         {0x00D6, Cell(0, 2, 0, {2, 0, 0, 'a', 'b', 2, 0, 0, 0, 1, 0, 1, 0, 2, 0})},  // "ab", two runs
+                         {0x00D6, Cell(0, 3, 0, {3, 0, 1, 0x60, 0x90, 0x71, 0x5C})},                  // 遠山 ...
+                         {0x003C, {0x00, 'x', 1, 0, 0, 0, 1, 0}},                                     // ... x, one run
+                         {0x0204, Cell(1, 0, 0, {2, 0, 1, 0x32, 0x75})},                              // LABEL 甲 ...
+                         {0x003C, {0x01, 0x59, 0x4E}}}),                                              // ... 乙
+                 {{1, 0, "林"}, {2, 0, "ab"}, {3, 0, "遠山x"}, {0, 1, "甲乙"}}},
         ReadCase{"AChartInsideTheSheet",
-                 Stream(kNoGlobals, {{0x0809, BofData(0x0020)}, {0x0203, Cell(0, 0, 0, F64(1))}, {0x000A, {}},
+                 Stream(kNoGlobals, {{0x0809, BofData(0x0020)},
+                                     {0x0203, Cell(0, 0, 0, F64(1))},
+                                     {0x000A, {}},
                                      {0x0203, Cell(0, 1, 0, F64(2))}}),
                  {{1, 0, "2"}}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -568,19 +611,134 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"AnIndexPastTheSharedStrings", Stream(kSwitchSst, {{0x00FD, LabelSst(0, 0, 1)}}), {}},
         ReadCase{"ANumberShorterThanItsFields", Stream(kNoGlobals, {{0x0203, Cell(0, 0, 0, {0, 0, 0, 0})}}), {}},
         ReadCase{"AStringLongerThanItsRecord",
-                 Stream({{0x00FC, {1, 0, 0, 0, 1, 0, 0, 0, 9, 0, 0, 'a', 'b'}}}, {{0x00FD, LabelSst(0, 0, 0)}}), {}},
+                 Stream({{0x00FC, {1, 0, 0, 0, 1, 0, 0, 0, 9, 0, 0, 'a', 'b'}}}, {{0x00FD, LabelSst(0, 0, 0)}}),
+                 {}},
         ReadCase{"PhoneticsPastTheTable",
-                 Stream({{0x00FC, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0x04, 0xFF, 0xFF, 0, 0, 'a'}}}, {}), {}},
+                 Stream({{0x00FC, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0x04, 0xFF, 0xFF, 0, 0, 'a'}}}, {}),
+                 {}},
         ReadCase{"ALabelLongerThanItsRecord", Stream(kNoGlobals, {{0x0204, Cell(0, 0, 0, {5, 0, 1, 'a', 0})}}), {}},
+        ReadCase{"AnRStringLongerThanItsRecord", Stream(kNoGlobals, {{0x00D6, Cell(0, 0, 0, {3, 0, 0, 'a'})}}), {}},
+        ReadCase{"AnRStringWithoutItsText", Stream(kNoGlobals, {{0x00D6, Cell(0, 0, 0, {})}}), {}},
         ReadCase{"AUtf16CharacterSplitBetweenRecords",
-                 Stream({{0x00FC, {1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 1, 0x2D}}, {0x003C, {0x4E, 0, 0}}}, {}), {}},
+                 Stream({{0x00FC, {1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 1, 0x2D}}, {0x003C, {0x4E, 0, 0}}}, {}),
+                 {}},
         ReadCase{"AMulRkOfAPartValue", Stream(kNoGlobals, {{0x00BD, {0, 0, 0, 0, 0, 0, 0xAA, 0, 0, 0}}}), {}},
         ReadCase{"ARecordPastTheStream", Cut(Stream(kNoGlobals, {{0x0203, Cell(0, 0, 0, F64(1))}}), 6), {}},
         ReadCase{"NoEofAfterTheSheet", Stream(kNoGlobals, {{0x0203, Cell(0, 0, 0, F64(1))}}, false), {}},
-        ReadCase{"NoSheetBof", Bytes{0x09, 0x08, 4, 0, 0, 6, 5, 0, 0x85, 0, 8, 0, 0xFF, 0xFF, 0, 0, 0, 0, 1, 0,
-                                     0x0A, 0, 0, 0},
+        ReadCase{"NoSheetBof",
+                 Bytes{0x09, 0x08, 4, 0, 0, 6, 5, 0, 0x85, 0, 8, 0, 0xFF, 0xFF, 0, 0, 0, 0, 1, 0, 0x0A, 0, 0, 0},
                  {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- workbooks of other programs (tests/exchange/workbooks, made by
+// make-workbooks.sh there) and the messages of refused files ----
+
+struct ProgramBook {
+  const char* file;
+  std::vector<std::tuple<int, int, std::string>> cells;  ///< column, row, text; every other cell is empty
+};
+class OtherProgramsWorkbook : public ::testing::TestWithParam<ProgramBook> {};
+
+TEST_P(OtherProgramsWorkbook, ReadsAsTheSheetShows) {
+  const SheetTexts t = ReadWorkbook(std::filesystem::path(CORVANE_TEST_WORKBOOKS) / GetParam().file);
+  for (const auto& [col, row, text] : GetParam().cells) EXPECT_EQ(t.At(col, row), text) << col << "," << row;
+  std::size_t shown = 0;
+  for (const auto& cell : GetParam().cells) shown += !std::get<2>(cell).empty();
+  EXPECT_EQ(t.cells.size(), shown);
+}
+
+std::string Times(const std::string& s, int n) {
+  std::string out;
+  for (int k = 0; k < n; ++k) out += s;
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Workbooks, OtherProgramsWorkbook,
+    ::testing::Values(
+        // gnumeric: 林 and 遠山 carry formatting (RSTRING records); the
+        // Workbook stream lies in the mini stream.
+        ProgramBook{"gnumeric-rich.xls",
+                    {{0, 0, "编号"},
+                     {1, 0, "姓"},
+                     {2, 0, "名"},
+                     {3, 0, "字"},
+                     {4, 0, "统率"},
+                     {0, 1, "0"},
+                     {1, 1, "林"},
+                     {2, 1, "一"},
+                     {3, 1, "遠山"},
+                     {4, 1, "77"}}},
+        // gnumeric: a text formula, a number formula, an error, dates, booleans,
+        // texts of 5,000 and 9,000 characters (cut to what a field can use).
+        ProgramBook{"gnumeric-edited.xls",
+                    {{0, 0, "编号"},
+                     {1, 0, "姓"},
+                     {2, 0, "名"},
+                     {3, 0, "字"},
+                     {4, 0, "统率"},
+                     {5, 0, "登场年"},
+                     {6, 0, "忠诚"},
+                     {7, 0, "武力"},
+                     {8, 0, "备注"},
+                     {0, 1, "0"},
+                     {1, 1, "甲"},
+                     {2, 1, "林"},
+                     {3, 1, Times("中", 1024) + "\u2026"},
+                     {4, 1, "42"},
+                     {5, 1, "2024-01-02"},
+                     {6, 1, "TRUE"},
+                     {7, 1, ""},
+                     {8, 1, std::string(1024, 'L') + "\u2026"},
+                     {0, 2, "1"},
+                     {1, 2, "乙"},
+                     {4, 2, "-12.25"},
+                     {5, 2, "1990-12-31 06:00:00"},
+                     {6, 2, "FALSE"},
+                     {7, 2, "7"}}},
+        // xlwt: its formula has no cached result, its empty text is a blank cell.
+        ProgramBook{
+            "xlwt.xls",
+            {{0, 0, "编号"},       {1, 0, "姓"},   {2, 0, "名"},   {3, 0, "字"}, {4, 0, "统率"},
+             {5, 0, "登场年"},     {6, 0, "忠诚"}, {7, 0, "备注"}, {0, 1, "0"},  {1, 1, "林"},
+             {2, 1, "一"},         {3, 1, "遠山"}, {4, 1, "77"},   {5, 1, "-5"}, {6, 1, "TRUE"},
+             {7, 1, "note"},       {0, 2, "1"},    {1, 2, "甲"},   {2, 2, "乙"}, {4, 2, "12.5"},
+             {5, 2, "2024-01-02"}, {6, 2, ""},     {7, 2, ""},     {0, 3, "2"},  {1, 3, std::string(300, 'x')}}}),
+    [](const auto& info) {
+      std::string n = info.param.file;
+      n.resize(n.find('.'));
+      n.erase(std::remove(n.begin(), n.end(), '-'), n.end());
+      return n;
+    });
+
+// Every refusal names the workbook: the container, the records inside it,
+// and the sheet limits.
+TEST(XlsFile, EveryRefusalNamesTheFile) {
+  TempDir dir;
+  Bytes biff5;  // Excel 5: a BOF of version 0x0500 in a "Book" stream
+  Biff(biff5, 0x0809, {0x00, 0x05, 0x05, 0x00, 0, 0, 0, 0});
+  Biff(biff5, 0x000A, {});
+  biff5.resize(4096, 0);
+  Bytes doc = Workbook({{kOne}});  // a sound stream under another name
+  const std::vector<std::pair<Bytes, std::string>> files{
+      {Bytes{0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1, 0, 0}, "文件已损坏或不完整"},
+      {CompoundFileOf(biff5, u"Book"), "只能读取Excel 97-2003（BIFF8）格式的.xls工作簿"},
+      {CompoundFileOf(doc, u"WordDocument"), "不是Excel工作簿"},
+      {CompoundFileOf(Stream(kNoGlobals, {{0x0203, Cell(0, 0, 0, {0, 0})}})), "文件已损坏或不完整"},
+      {CompoundFileOf(Stream(kNoGlobals, {{0x0203, Cell(0, 256, 0, F64(1))}})), "工作表超过256列，无法读取"},
+      {CompoundFileOf(Stream({{0x002F, {0, 0}}}, {})), "工作簿有密码保护"},
+  };
+  for (const auto& [bytes, why] : files) {
+    const auto file = dir / "表格 1.xls";
+    WriteFileSafely(file, bytes);
+    try {
+      (void)ReadWorkbook(file);
+      ADD_FAILURE() << "read a workbook refused for " << why;
+    } catch (const ExchangeError& e) {
+      EXPECT_EQ(std::string(e.what()), "无法读取Excel文件：" + PathText(file) + "（" + why + "）");
+    }
+  }
+}
 
 }  // namespace
 }  // namespace corvane::test

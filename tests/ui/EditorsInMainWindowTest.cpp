@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -297,6 +299,217 @@ TEST_F(EditorsInMainWindowTest, ListsWithoutAnEditorOpenNothing) {
   QApplication::processEvents();
   EXPECT_EQ(driver.seen(), 0);
   EXPECT_FALSE(SaveEnabled());
+}
+
+// ---- game texts the editors cannot store as typed ----
+
+// The counter turns red when a text is cut or loses characters.
+bool Red(QLabel* label) {
+  label->ensurePolished();
+  return label->palette().color(QPalette::WindowText) == QColor(0xC0, 0x00, 0x00);
+}
+
+// The bytes of a name field up to its end.
+template <std::size_t N>
+Bytes FieldBytes(const std::uint8_t (&field)[N]) {
+  return Bytes(std::begin(field), std::end(field));
+}
+
+struct UnstorableCase {
+  const char* what;
+  int codePage;
+  const char* typed;
+  const char* counter;   ///< what the counter under 名 says
+  const char* question;  ///< the line of the question before OK; empty: no question
+  Bytes stored;          ///< the four bytes of 名 after OK
+};
+
+class UnstorableNameTest : public EditorsInMainWindowTest, public ::testing::WithParamInterface<UnstorableCase> {};
+
+// 名 typed in the general editor, opened by a double click: the counter names
+// what the game cannot store, Enter asks, 取消 keeps the dialog open with
+// nothing written, and only OK stores the replacement.
+TEST_P(UnstorableNameTest, TheGeneralEditorSaysWhatItCannotStoreBeforeOk) {
+  const UnstorableCase& c = GetParam();
+  app.names.cp.system = c.codePage;
+  Open(demo::kDemoScenario);
+  const TLq7General before = window->document().model().Lq7General[5];
+  ListView* gens = List(ListId::lvGen);
+  const int opened = DoubleClick(gens, {test::RowOf(*gens, "5")}, [&](QWidget* dialog) {
+    auto* name = Child<QLineEdit>(dialog, "edtName");
+    Type(name, QString::fromUtf8(c.typed));
+    auto* hint = Child<QLabel>(dialog, "lblNameHint");
+    EXPECT_EQ(hint->text(), QString::fromUtf8(c.counter));
+    const bool asks = *c.question != '\0';
+    EXPECT_EQ(Red(hint), asks);
+    if (asks) {
+      prompt.AnswerQuestion(false);
+      QTest::keyClick(name, Qt::Key_Return);
+      EXPECT_TRUE(dialog->isVisible()) << "取消 keeps the dialog open";
+      EXPECT_EQ(test::BytesOf(window->document().model().Lq7General[5]), test::BytesOf(before));
+      EXPECT_EQ(dialog->focusWidget(), name);
+      prompt.AnswerQuestion(true);
+    }
+    QTest::mouseClick(Child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+  });
+  ASSERT_EQ(opened, 1);
+  std::vector<QString> questions;
+  for (const auto& e : prompt.entries())
+    if (e.kind == test::ScriptedPrompt::Kind::Question) questions.push_back(e.text);
+  if (*c.question == '\0') {
+    EXPECT_TRUE(questions.empty());
+  } else {
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0], QStringLiteral("以下文字不能按输入的样子保存：\n") + QString::fromUtf8(c.question) +
+                                QStringLiteral("\n\n仍然这样保存吗？"));
+  }
+  const TLq7General& g = window->document().model().Lq7General[5];
+  EXPECT_EQ(FieldBytes(g.Name), c.stored);
+  EXPECT_TRUE(test::SameExcept(g, before, 5, 4));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CodePages, UnstorableNameTest,
+    ::testing::Values(UnstorableCase{"喆 has no BIG5 counterpart", 936, "镕喆",
+                                     "提示：当前使用的字节数：4 / 4，没有游戏编码的字符：喆",
+                                     "名：部分字符没有游戏编码（喆），保存为“镕　”", Bytes{0xC2, 0xE8, 0xA1, 0x40}},
+                      UnstorableCase{"neither is in BIG5", 950, "镕喆",
+                                     "提示：当前使用的字节数：2 / 4，没有游戏编码的字符：镕、喆",
+                                     "名：部分字符没有游戏编码（镕、喆），保存为“??”", Bytes{'?', '?', 0, 0}},
+                      UnstorableCase{"emoji", 936, "A😀", "提示：当前使用的字节数：2 / 4，没有游戏编码的字符：😀",
+                                     "名：部分字符没有游戏编码（😀），保存为“A?”", Bytes{'A', '?', 0, 0}},
+                      UnstorableCase{"emoji", 950, "A😀", "提示：当前使用的字节数：2 / 4，没有游戏编码的字符：😀",
+                                     "名：部分字符没有游戏编码（😀），保存为“A?”", Bytes{'A', '?', 0, 0}},
+                      UnstorableCase{"traditional characters are stored exactly", 936, "穀於",
+                                     "提示：当前使用的字节数：4 / 4", "", Bytes{0xBD, 0x5C, 0xA9, 0xF3}},
+                      UnstorableCase{"traditional characters are stored exactly", 950, "鬱後",
+                                     "提示：当前使用的字节数：4 / 4", "", Bytes{0xC6, 0x7B, 0xAB, 0xE1}},
+                      UnstorableCase{"too long and unstorable", 950, "後於😀",
+                                     "提示：当前使用的字节数：5 / 4，超出字节：1，没有游戏编码的字符：😀",
+                                     "名：部分字符没有游戏编码（😀），超出容量，需要 5 字节，容量 4 字节，截为“後於”",
+                                     Bytes{0xAB, 0xE1, 0xA9, 0xF3}}),
+    [](const auto& info) { return std::to_string(info.index) + "_" + std::to_string(info.param.codePage); });
+
+// 宝物名称 asks in the same way.
+TEST_F(EditorsInMainWindowTest, TheItemEditorSaysWhatItCannotStoreBeforeOk) {
+  app.names.cp.system = 950;
+  Open(demo::kDemoScenario);
+  ListView* items = List(ListId::lvItems);
+  const Bytes before = FieldBytes(window->document().model().Lq7Items[2].ItemName);
+  DoubleClick(items, {test::RowOf(*items, "2")}, [this](QWidget* dialog) {
+    auto* name = Child<QLineEdit>(dialog, "edtItemName");
+    Type(name, QStringLiteral("类型八😀"));
+    EXPECT_EQ(Child<QLabel>(dialog, "lblItemNameHint")->text(),
+              QStringLiteral("提示：当前使用的字节数：6 / 12，没有游戏编码的字符：类、😀"));
+    prompt.AnswerQuestion(false);
+    ClickOk(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    ClickCancel(dialog);
+  });
+  ASSERT_EQ(prompt.entries().size(), 1u);
+  EXPECT_TRUE(
+      prompt.entries()[0].text.contains(QStringLiteral("宝物名称：部分字符没有游戏编码（类、😀），保存为“?型八?”")))
+      << prompt.entries()[0].text.toStdString();
+  EXPECT_EQ(FieldBytes(window->document().model().Lq7Items[2].ItemName), before);
+  EXPECT_FALSE(SaveEnabled());
+}
+
+// Every name field of every editor shows "used / maximum" from the start.
+TEST_F(EditorsInMainWindowTest, EveryNameFieldCountsUsedAndMaximumBytes) {
+  struct Field {
+    const char* hint;
+    int width;
+  };
+  struct Case {
+    const char* file;
+    ListId list;
+    std::vector<Field> fields;
+  };
+  const std::vector<Case> cases = {
+      {demo::kDemoScenario, ListId::lvGen, {{"lblSurNameHint", 4}, {"lblNameHint", 4}, {"lblWordNameHint", 4}}},
+      {demo::kDemoScenario, ListId::lvItems, {{"lblItemNameHint", 12}}},
+      {demo::kDemoNewGeneral, ListId::lvGen, {{"lblGenInfoHint", 582}}},
+      {demo::kDemoGlobalScenario, ListId::lvCityInfo, {{"lblCityNameHint", 16}}},
+      {demo::kDemoGlobalScenario, ListId::lvPassInfo, {{"lblNameHint", 16}}},
+      {demo::kDemoGlobalScenario, ListId::lvPortInfo, {{"lblNameHint", 16}}},
+  };
+  const QRegularExpression counter(QStringLiteral("^提示：当前使用的字节数：\\d+ / (\\d+)$"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Open(c.file);
+    const int opened = DoubleClick(List(c.list), {1}, [&](QWidget* dialog) {
+      for (const Field& f : c.fields) {
+        auto* hint = Child<QLabel>(dialog, f.hint);
+        if (!hint) continue;
+        const QRegularExpressionMatch m = counter.match(hint->text());
+        EXPECT_TRUE(m.hasMatch()) << f.hint << ": " << hint->text().toStdString();
+        EXPECT_EQ(m.captured(1).toInt(), f.width) << f.hint;
+        EXPECT_TRUE(hint->isVisibleTo(dialog)) << f.hint;
+      }
+      ClickCancel(dialog);
+    });
+    EXPECT_EQ(opened, 1);
+  }
+}
+
+// The city, 关隘 and port names are 16 bytes: a nine-character name is not cut
+// to eight in silence.
+TEST_F(EditorsInMainWindowTest, CityPassAndPortNamesThatDoNotFitAreNamedBeforeOk) {
+  struct Case {
+    ListId list;
+    const char* edit;
+    const char* hint;
+    const char* field;
+    bool enterForOk;
+  };
+  const Case cases[] = {
+      {ListId::lvCityInfo, "edtCityName", "lblCityNameHint", "城市名", true},
+      {ListId::lvPassInfo, "edtName", "lblNameHint", "关隘名", true},
+      {ListId::lvPortInfo, "edtName", "lblNameHint", "港口名", false},
+  };
+  Open(demo::kDemoGlobalScenario);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    prompt.Clear();
+    ListView* list = List(c.list);
+    const std::string shown = Cell(list, 2, kColName);
+    DoubleClick(list, {2}, [&](QWidget* dialog) {
+      auto* name = Child<QLineEdit>(dialog, c.edit);
+      Type(name, QStringLiteral("岚川演示城市十六七"));
+      auto* hint = Child<QLabel>(dialog, c.hint);
+      EXPECT_EQ(hint->text(), QStringLiteral("提示：当前使用的字节数：18 / 16，超出字节：2"));
+      EXPECT_TRUE(Red(hint));
+      prompt.AnswerQuestion(false);
+      if (c.enterForOk)
+        QTest::keyClick(name, Qt::Key_Return);
+      else
+        ClickOk(dialog);
+      EXPECT_TRUE(dialog->isVisible()) << "取消 keeps the dialog open";
+      prompt.AnswerQuestion(true);
+      ClickOk(dialog);
+    });
+    ASSERT_EQ(prompt.entries().size(), 2u);
+    EXPECT_EQ(prompt.entries()[0].caption, QStringLiteral("提示"));
+    EXPECT_EQ(prompt.entries()[0].text,
+              QStringLiteral("以下文字不能按输入的样子保存：\n") + QString::fromUtf8(c.field) +
+                  QStringLiteral("：超出容量，需要 18 字节，容量 16 字节，截为“岚川演示城市十六”\n\n仍然这样保存吗？"));
+    EXPECT_NE(Cell(list, 2, kColName), shown);
+    EXPECT_EQ(Cell(list, 2, kColName), "岚川演示城市十六");
+  }
+}
+
+// The message about a number names the field without its colon.
+TEST_F(EditorsInMainWindowTest, AnInvalidNumberNamesItsFieldWithoutTheColon) {
+  Open(demo::kDemoScenario);
+  ListView* gens = List(ListId::lvGen);
+  DoubleClick(gens, {test::RowOf(*gens, "5")}, [](QWidget* dialog) {
+    auto* loyal = Child<QLineEdit>(dialog, "edtLoyal");
+    Type(loyal, QStringLiteral("300"));
+    QTest::keyClick(loyal, Qt::Key_Return);
+    EXPECT_EQ(Child<QLabel>(dialog, "lblError")->text(),
+              QStringLiteral("【忠诚】的值“300”无效：必须是0 到 255 之间的整数（留空表示无）。"));
+    ClickCancel(dialog);
+  });
 }
 
 }  // namespace

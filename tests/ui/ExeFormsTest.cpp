@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -91,7 +92,7 @@ class ExeFormsTest : public ::testing::Test {
 TEST_F(ExeFormsTest, Mode254ShowsTheExecutableSheetsAndCommands) {
   OpenExe();
   EXPECT_EQ(window->document().model().SecMode, kModeExecutable);
-  EXPECT_EQ(VisibleMainSheets(), (std::set<std::string>{"rztbExeInfo", "rztbCityRelate"}));
+  EXPECT_EQ(VisibleMainSheets(), (std::set<std::string>{"rztbExeInfo", "rztbCityRelate", "rztbMap"}));
   EXPECT_EQ(Tabs()->currentWidget()->objectName(), QStringLiteral("rztbExeInfo"));
   EXPECT_EQ(Tabs("rzpgcCityRelate")->currentWidget()->objectName(), QStringLiteral("rztbCityNear"));
   const std::set<std::string> on{"mniGameTitle", "mniSavePath",   "mniExePath",
@@ -115,7 +116,8 @@ TEST_F(ExeFormsTest, Mode254ShowsTheExecutableSheetsAndCommands) {
 TEST_F(ExeFormsTest, LargeExecutableAlsoShowsRewardsUiListsAndMarkers) {
   OpenExe(demo::kDemoExeLarge);
   EXPECT_EQ(VisibleMainSheets(),
-            (std::set<std::string>{"rztbExeInfo", "rztbCityRelate", "rztbItemGen", "rztbMenu", "rztbPowerUI"}));
+            (std::set<std::string>{"rztbExeInfo", "rztbCityRelate", "rztbItemGen", "rztbMenu", "rztbPowerUI",
+                                   "rztbMap"}));
   EXPECT_EQ(List(ListId::lvItemGen)->rowCount(), 48);
   EXPECT_EQ(Cell(List(ListId::lvItemGen), 5, 2), "120");  // beyond the 100 item names
   EXPECT_EQ(List(ListId::lvMenu)->rowCount(), 5);
@@ -241,14 +243,19 @@ TEST_F(ExeFormsTest, EditedTextIsSavedInPlaceAfterOneBackup) {
   OpenExe();
   const fs::path exe = dir / demo::kDemoExeSmall;
   EXPECT_EQ(DoubleClick(List(ListId::lvText), {1},
-                        [](QWidget* d) {
+                        [this](QWidget* d) {
                           EXPECT_EQ(d->windowTitle(), QStringLiteral("描述信息【1】"));
                           test::Type(Child<QLineEdit>(d, "edtText"), QStringLiteral("ABCDEFGHIJKLMN"));
                           EXPECT_EQ(Child<QLabel>(d, "lblHint")->text(),
-                                    QStringLiteral("提示：当前使用的字节数：14，超出字节：4"));
+                                    QStringLiteral("提示：当前使用的字节数：14 / 10，超出字节：4"));
+                          prompt.AnswerQuestion(true);
                           Child<QPushButton>(d, "btnOK")->click();
                         }),
             1);
+  ASSERT_EQ(prompt.entries().size(), 1u);
+  EXPECT_EQ(prompt.entries()[0].text, QStringLiteral("以下文字不能按输入的样子保存：\n编号 1：超出容量，需要 14 字节，"
+                                                     "容量 10 字节，截为“ABCDEFGHIJ”\n\n仍然这样保存吗？"));
+  prompt.Clear();
   EXPECT_EQ(Cell(List(ListId::lvText), 1, 2), "ABCDEFGHIJ");  // slot 1 has room for 10 bytes
   EXPECT_EQ(Cell(List(ListId::lvText), 1, 4), "○");
   EXPECT_TRUE(SaveEnabled());
@@ -489,21 +496,78 @@ TEST_F(ExeFormsTest, PatchDialogRestoresNopBlocksAndLeavesUnknownSwitchesAlone) 
 
 TEST_F(ExeFormsTest, TitleAndSavePathDialogs) {
   OpenExe();
-  Trigger("mniGameTitle", [](QWidget* d) {
+  Trigger("mniGameTitle", [this](QWidget* d) {
     EXPECT_TRUE(Child<QPushButton>(d, "btnF")->isChecked());
     test::Type(Child<QLineEdit>(d, "edtText"), QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
-    EXPECT_EQ(Child<QLabel>(d, "lblHint")->text(), QStringLiteral("提示：当前使用的字节数：20，超出字节：1"));
+    EXPECT_EQ(Child<QLabel>(d, "lblHint")->text(), QStringLiteral("提示：当前使用的字节数：20 / 19，超出字节：1"));
+    prompt.AnswerQuestion(true);
     Child<QPushButton>(d, "btnOK")->click();
   });
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(window->document().exe().Lq7Title.Title), 20),
             std::string("ABCDEFGHIJKLMNOPQRS\0", 20));
-  Trigger("mniSavePath", [](QWidget* d) {
+  Trigger("mniSavePath", [this](QWidget* d) {
     test::Type(Child<QLineEdit>(d, "edtText"), QStringLiteral("Vahn\\Tev07 Tc12"));
-    EXPECT_EQ(Child<QLabel>(d, "lblHint")->text(), QStringLiteral("提示：当前使用的字节数：15，超出字节：1"));
+    EXPECT_EQ(Child<QLabel>(d, "lblHint")->text(), QStringLiteral("提示：当前使用的字节数：15 / 14，超出字节：1"));
+    prompt.AnswerQuestion(true);
     Child<QPushButton>(d, "btnOK")->click();
   });
+  ASSERT_EQ(prompt.entries().size(), 2u);
+  EXPECT_EQ(prompt.entries()[0].text, QStringLiteral("以下文字不能按输入的样子保存：\n标题名：超出容量，需要 20 字节，"
+                                                     "容量 19 字节，截为“ABCDEFGHIJKLMNOPQRS”\n\n仍然这样保存吗？"));
+  EXPECT_EQ(prompt.entries()[1].text,
+            QStringLiteral("以下文字不能按输入的样子保存：\n保存路径：超出容量，需要 15 字节，"
+                           "容量 14 字节，截为“Vahn\\Tev07 Tc1”\n\n仍然这样保存吗？"));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(window->document().exe().Lq7SavePath.Path), 16),
             std::string("Vahn\\Tev07 Tc1\0\0", 16));
+}
+
+// The text, title and save-path dialogs name the characters they cannot
+// store before OK, on both systems, and store nothing unless told to.
+TEST_F(ExeFormsTest, TextDialogsSayWhatTheyCannotStoreBeforeOk) {
+  for (const int codePage : {936, 950}) {
+    SCOPED_TRACE(codePage);
+    app.names.cp.system = codePage;
+    prompt.Clear();
+    OpenExe();
+    const ExeData before = window->document().exe();
+    DoubleClick(List(ListId::lvText), {1}, [this](QWidget* d) {
+      auto* text = Child<QLineEdit>(d, "edtText");
+      test::Type(text, QStringLiteral("A😀喆"));
+      EXPECT_TRUE(Child<QLabel>(d, "lblHint")->text().endsWith(QStringLiteral("没有游戏编码的字符：😀、喆")))
+          << Child<QLabel>(d, "lblHint")->text().toStdString();
+      prompt.AnswerQuestion(false);
+      QTest::keyClick(text, Qt::Key_Return);
+      EXPECT_TRUE(d->isVisible());
+      Child<QPushButton>(d, "btnCancel")->click();
+    });
+    Trigger("mniGameTitle", [this](QWidget* d) {
+      test::Type(Child<QLineEdit>(d, "edtText"), QStringLiteral("岚川😀"));
+      EXPECT_EQ(Child<QLabel>(d, "lblHint")->text(),
+                QStringLiteral("提示：当前使用的字节数：5 / 19，没有游戏编码的字符：😀"));
+      prompt.AnswerQuestion(false);
+      Child<QPushButton>(d, "btnOK")->click();
+      EXPECT_TRUE(d->isVisible());
+      Child<QPushButton>(d, "btnCancel")->click();
+    });
+    Trigger("mniSavePath", [this](QWidget* d) {
+      test::Type(Child<QLineEdit>(d, "edtPathDir"), QStringLiteral("V😀"));
+      prompt.AnswerQuestion(false);
+      Child<QPushButton>(d, "btnOK")->click();
+      EXPECT_TRUE(d->isVisible());
+      Child<QPushButton>(d, "btnCancel")->click();
+    });
+    ASSERT_EQ(prompt.entries().size(), 3u);
+    EXPECT_TRUE(prompt.entries()[0].text.contains(QStringLiteral("编号 1：部分字符没有游戏编码（😀、喆），保存为“A?")))
+        << prompt.entries()[0].text.toStdString();
+    EXPECT_TRUE(prompt.entries()[1].text.contains(QStringLiteral("标题名：部分字符没有游戏编码（😀），保存为“嵐川?”")))
+        << prompt.entries()[1].text.toStdString();
+    EXPECT_TRUE(prompt.entries()[2].text.contains(QStringLiteral("目录：部分字符没有游戏编码（😀），保存为“V?”")))
+        << prompt.entries()[2].text.toStdString();
+    EXPECT_EQ(window->document().exe().Lq7TextArr[1].Text, before.Lq7TextArr[1].Text);
+    EXPECT_EQ(test::BytesOf(window->document().exe().Lq7Title), test::BytesOf(before.Lq7Title));
+    EXPECT_EQ(window->document().exe().Lq7SaveDir, before.Lq7SaveDir);
+    EXPECT_FALSE(SaveEnabled());
+  }
 }
 
 TEST_F(ExeFormsTest, RestoreOfOneTableFromTheFirstReadTables) {

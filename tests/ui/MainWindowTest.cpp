@@ -224,11 +224,11 @@ INSTANTIATE_TEST_SUITE_P(
     EveryDataMode, ModeTable,
     ::testing::Values(
         ModeCase{demo::kDemoScenario, kModeScenario,
-                 {"rztbGen", "rztbItems", "rztbSecSel", "rztbBuilding", "rztbRep"}, "rztbGen",
+                 {"rztbGen", "rztbItems", "rztbSecSel", "rztbBuilding", "rztbMap", "rztbRep"}, "rztbGen",
                  {"mniSecImport", "mniShowGenRep", "mniShowGen", "mniItem", "mniChk", "mniExcelImp", "mniExc"},
                  "武将共850行", "剧本文件", " [岚川演示剧本]", true},
         ModeCase{demo::kDemoSaveCompressed, kModeSave,
-                 {"rztbGen", "rztbItems", "rztbSecSel", "rztbBuilding", "rztbRep"}, "rztbGen",
+                 {"rztbGen", "rztbItems", "rztbSecSel", "rztbBuilding", "rztbMap", "rztbRep"}, "rztbGen",
                  {"mniSecImport", "mniSaveToSec", "mniShowGenRep", "mniShowGen", "mniItem", "mniChk", "mniExcelImp",
                   "mniExc"},
                  "武将共1000行", "存档文件", " [岚川演示剧本]", true},

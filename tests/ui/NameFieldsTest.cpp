@@ -52,8 +52,8 @@ class NameFieldsTest : public test::EditorTest {
 TEST_F(NameFieldsTest, TheBudgetReadsAsTheTitleDialogs) {
   EXPECT_EQ(ByteBudgetText(19), QStringLiteral("最多支持19个字节，即9个汉字+1个字节"));
   EXPECT_EQ(ByteBudgetText(4), QStringLiteral("最多支持4个字节，即2个汉字"));
-  EXPECT_EQ(ByteCounterText(4, 4), QStringLiteral("提示：当前使用的字节数：4"));
-  EXPECT_EQ(ByteCounterText(6, 4), QStringLiteral("提示：当前使用的字节数：6，超出字节：2"));
+  EXPECT_EQ(ByteCounterText(4, 4), QStringLiteral("提示：当前使用的字节数：4 / 4"));
+  EXPECT_EQ(ByteCounterText(6, 4), QStringLiteral("提示：当前使用的字节数：6 / 4，超出字节：2"));
 }
 
 struct NameCase {
@@ -82,7 +82,7 @@ TEST_P(GeneralNamesTest, UntouchedCharactersKeepTheirBytes) {
     EXPECT_EQ(Child<QLineEdit>(&dialog, "edtName")->text(), QString::fromUtf8(c.name));
     EXPECT_EQ(Child<QLineEdit>(&dialog, "edtWordName")->text(), QString::fromUtf8(c.word));
     EXPECT_EQ(surName->toolTip(), QStringLiteral("最多支持4个字节，即2个汉字"));
-    EXPECT_EQ(Child<QLabel>(&dialog, "lblNameHint")->text(), QStringLiteral("提示：当前使用的字节数：4"));
+    EXPECT_EQ(Child<QLabel>(&dialog, "lblNameHint")->text(), QStringLiteral("提示：当前使用的字节数：4 / 4"));
     dialog.btnOKClick();
   }
   EXPECT_EQ(test::BytesOf(g), test::BytesOf(before)) << "OK on untouched names";
@@ -112,9 +112,16 @@ TEST_F(NameFieldsTest, ALongNameIsCutInWholeCharactersInsideItsField) {
   const TLq7General before = g;
   TfrmGeneral dialog(m(), app, prompt, ContextOf({7}));
   Type(Child<QLineEdit>(&dialog, "edtName"), QStringLiteral("後於中"));
-  EXPECT_EQ(Child<QLabel>(&dialog, "lblNameHint")->text(), QStringLiteral("提示：当前使用的字节数：6，超出字节：2"));
+  EXPECT_EQ(Child<QLabel>(&dialog, "lblNameHint")->text(),
+            QStringLiteral("提示：当前使用的字节数：6 / 4，超出字节：2"));
   Type(Child<QLineEdit>(&dialog, "edtSurName"), QStringLiteral("A中文"));  // 5 bytes: 文 does not fit
+  prompt.AnswerQuestion(true);
   dialog.btnOKClick();
+  ASSERT_EQ(prompt.entries().size(), 1u);
+  EXPECT_EQ(prompt.entries()[0].text, QStringLiteral("以下文字不能按输入的样子保存：\n"
+                                                     "姓：超出容量，需要 5 字节，容量 4 字节，截为“A中”\n"
+                                                     "名：超出容量，需要 6 字节，容量 4 字节，截为“後於”\n\n"
+                                                     "仍然这样保存吗？"));
   EXPECT_EQ(Of(g.Name), (Bytes{0xAB, 0xE1, 0xA9, 0xF3}));
   EXPECT_EQ(Of(g.SurName), (Bytes{'A', 0xA4, 0xA4, 0}));
   EXPECT_EQ(g.sNull2, 0);
@@ -150,7 +157,7 @@ TEST_F(NameFieldsTest, TheBiographyOfANewGeneral) {
   bio->setFocus();
   bio->moveCursor(QTextCursor::End);
   QTest::sendKeyEvent(QTest::Click, bio, Qt::Key_unknown, QStringLiteral("文"), Qt::NoModifier);
-  EXPECT_EQ(Child<QLabel>(&dialog, "lblGenInfoHint")->text(), QStringLiteral("提示：当前使用的字节数：6"));
+  EXPECT_EQ(Child<QLabel>(&dialog, "lblGenInfoHint")->text(), QStringLiteral("提示：当前使用的字节数：6 / 582"));
   dialog.btnOKClick();
   const Bytes expected{0xBD, 0x5C, 0xA4, 0xA4, 0xA4, 0xE5, 0};
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), g.GenInfo));
@@ -159,6 +166,7 @@ TEST_F(NameFieldsTest, TheBiographyOfANewGeneral) {
   {
     TfrmGeneral again(m(), app, prompt, ContextOf({2}));
     Child<QPlainTextEdit>(&again, "edtGenInfo")->setPlainText(QString(300, QChar(0x6587)));  // 300 × 文
+    prompt.AnswerQuestion(true);
     again.btnOKClick();
   }
   EXPECT_EQ(g.GenInfo[580], 0xA4);
@@ -179,7 +187,7 @@ TEST_F(NameFieldsTest, ItemNameAndDescription) {
   Put(item.Text, {kYu4});
   const TLq7E_Items before = item;
   {
-    TfrmItems dialog(m(), app, ContextOf({4}));
+    TfrmItems dialog(m(), app, prompt, ContextOf({4}));
     auto* name = Child<QLineEdit>(&dialog, "edtItemName");
     EXPECT_EQ(name->text(), QStringLiteral("後中"));
     EXPECT_EQ(name->toolTip(), QStringLiteral("最多支持12个字节，即6个汉字"));
@@ -188,7 +196,7 @@ TEST_F(NameFieldsTest, ItemNameAndDescription) {
   }
   EXPECT_EQ(test::BytesOf(item), test::BytesOf(before));
   {
-    TfrmItems dialog(m(), app, ContextOf({4}));
+    TfrmItems dialog(m(), app, prompt, ContextOf({4}));
     Type(Child<QLineEdit>(&dialog, "edtItemName"), QStringLiteral("後文類型八號"));  // 12 bytes exactly
     Child<QPlainTextEdit>(&dialog, "edtItemText")->setPlainText(QStringLiteral("鬱文"));
     dialog.btnOKClick();
@@ -201,7 +209,7 @@ TEST_F(NameFieldsTest, ItemNameAndDescription) {
 TEST_F(NameFieldsTest, SeveralSelectedItemsKeepTheirOwnNames) {
   Open(kKindScenario, 936);
   const auto before = m().Lq7Items;
-  TfrmItems dialog(m(), app, ContextOf({1, 2}));
+  TfrmItems dialog(m(), app, prompt, ContextOf({1, 2}));
   EXPECT_FALSE(Child<QLineEdit>(&dialog, "edtItemName")->isEnabled());
   EXPECT_TRUE(Child<QPlainTextEdit>(&dialog, "edtItemText")->isHidden()) << "no descriptions in a scenario";
   dialog.btnOKClick();
@@ -217,7 +225,7 @@ TEST_F(NameFieldsTest, LpBoxesCarryTheirByteAndLongCaptionsFit) {
             QStringLiteral("lp1C：武将记录偏移 27（0x1B）处的一个字节，含义未解释，原样保存；数值 0～255。"));
   EXPECT_EQ(Child<QLineEdit>(&dialog, "edtlp34")->toolTip(),
             QStringLiteral("lp34：武将记录偏移 51（0x33）处的一个字节，含义未解释，原样保存；数值 0～255。"));
-  TfrmItems items(m(), app, ContextOf({1}, std::string(40, 'W')));
+  TfrmItems items(m(), app, prompt, ContextOf({1}, std::string(40, 'W')));
   EXPECT_GE(items.minimumWidth(), items.fontMetrics().horizontalAdvance(items.windowTitle()));
 }
 

@@ -10,6 +10,7 @@
 #include "core/GameText.h"
 #include "core/RecordEdit.h"
 #include "tests/ui/EditorFixture.h"
+#include "tests/ui/ScriptedPrompt.h"
 #include "ui/TfrmArmLv.h"
 #include "ui/TfrmBuilding.h"
 #include "ui/TfrmCityInfo.h"
@@ -33,11 +34,12 @@ constexpr CodePages kCp{950, 936};
 class ScenarioEditorTest : public test::EditorTest {
  protected:
   ScenarioEditorTest() { Load(kKindScenario); }
+  test::ScriptedPrompt prompt;
 };
 
 TEST_F(ScenarioEditorTest, ChangingOneFieldOfFiveItemsChangesOnlyThatField) {
   const auto before = m().Lq7Items;
-  TfrmItems dialog(m(), app, ContextOf({9, 5, 6, 7, 8}));
+  TfrmItems dialog(m(), app, prompt, ContextOf({9, 5, 6, 7, 8}));
   Type(Child<QLineEdit>(&dialog, "edtlp2E"), QStringLiteral("99"));
   dialog.btnOKClick();
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -51,7 +53,7 @@ TEST_F(ScenarioEditorTest, ChangingOneFieldOfFiveItemsChangesOnlyThatField) {
 TEST_F(ScenarioEditorTest, TypingTheShownValueStillReachesEverySelectedItem) {
   const std::uint8_t shown = m().Lq7Items[5].lp2E;
   ASSERT_NE(shown, m().Lq7Items[6].lp2E);
-  TfrmItems dialog(m(), app, ContextOf({5, 6}));
+  TfrmItems dialog(m(), app, prompt, ContextOf({5, 6}));
   Type(Child<QLineEdit>(&dialog, "edtlp2E"), QString::number(shown));
   dialog.btnOKClick();
   EXPECT_EQ(m().Lq7Items[6].lp2E, shown);
@@ -63,7 +65,7 @@ TEST_F(ScenarioEditorTest, SpecialSkill1023OpensAsNoneAndIsWrittenAs65535) {
   ASSERT_EQ(+m().Lq7Items[3].lp2B, 1023);
   const std::uint16_t other = m().Lq7Items[5].lp2B;
   ASSERT_EQ(other, 5);
-  TfrmItems dialog(m(), app, ContextOf({3, 5}));
+  TfrmItems dialog(m(), app, prompt, ContextOf({3, 5}));
   auto* box = Child<QComboBox>(&dialog, "cbblp2B");
   ASSERT_EQ(box->count(), 1024);
   EXPECT_EQ(box->currentIndex(), 1023);
@@ -74,7 +76,7 @@ TEST_F(ScenarioEditorTest, SpecialSkill1023OpensAsNoneAndIsWrittenAs65535) {
 }
 
 TEST_F(ScenarioEditorTest, ChoosingNoneWrites65535ToAllSelected) {
-  TfrmItems dialog(m(), app, ContextOf({1, 2}));
+  TfrmItems dialog(m(), app, prompt, ContextOf({1, 2}));
   auto* box = Child<QComboBox>(&dialog, "cbblp2B");
   EXPECT_EQ(box->currentIndex(), 1);
   EXPECT_EQ(box->currentText().left(2), QStringLiteral("1:"));
@@ -98,7 +100,7 @@ TEST_F(ScenarioEditorTest, EmptiedEditWritesMinusOneInTheFieldsWidth) {
   for (const Case& c : cases) {
     Load(kKindScenario);
     const auto before = m().Lq7Items;
-    TfrmItems dialog(m(), app, ContextOf({10, 11}));
+    TfrmItems dialog(m(), app, prompt, ContextOf({10, 11}));
     Type(Child<QLineEdit>(&dialog, c.edit), QString());
     dialog.btnOKClick();
     for (int i : {10, 11}) {
@@ -113,7 +115,7 @@ TEST_F(ScenarioEditorTest, EmptiedEditWritesMinusOneInTheFieldsWidth) {
 // A number the field cannot hold writes nothing at all: 确定 is refused.
 TEST_F(ScenarioEditorTest, InvalidNumberIsRefusedAndWritesNothing) {
   const auto before = m().Lq7Items;
-  TfrmItems dialog(m(), app, ContextOf({12, 13}));
+  TfrmItems dialog(m(), app, prompt, ContextOf({12, 13}));
   auto* lp10 = Child<QLineEdit>(&dialog, "edtlp10");
   auto* cg = Child<QLineEdit>(&dialog, "edtCG");
   Type(lp10, QStringLiteral("70000"));
@@ -127,7 +129,7 @@ TEST_F(ScenarioEditorTest, InvalidNumberIsRefusedAndWritesNothing) {
 }
 
 TEST_F(ScenarioEditorTest, DigitFilterAndNoEnterForOk) {
-  TfrmItems dialog(m(), app, ContextOf({1}, "霁月剑1"));
+  TfrmItems dialog(m(), app, prompt, ContextOf({1}, "霁月剑1"));
   dialog.show();
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("宝物信息【霁月剑1】"));
   auto* lp10 = Child<QLineEdit>(&dialog, "edtlp10");
@@ -149,14 +151,14 @@ TEST_F(ScenarioEditorTest, DigitFilterAndNoEnterForOk) {
 }
 
 TEST_F(ScenarioEditorTest, SeveralRowsShowMultiEditCaption) {
-  TfrmItems dialog(m(), app, ContextOf({1, 2}));
+  TfrmItems dialog(m(), app, prompt, ContextOf({1, 2}));
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("宝物信息【多选修改】"));
 }
 
 TEST_F(ScenarioEditorTest, NewItemsAreEditedInTheNewGeneralFile) {
   Load(kKindNewGeneral);
   const auto before = m().Lq7E_ItemsArr[48];
-  TfrmItems dialog(m(), app, ContextOf({48}));
+  TfrmItems dialog(m(), app, prompt, ContextOf({48}));
   Type(Child<QLineEdit>(&dialog, "edtlp31"), QStringLiteral("77"));
   dialog.btnOKClick();
   EXPECT_EQ(m().Lq7E_ItemsArr[48].Item.lp31, 77);
@@ -238,6 +240,7 @@ class GlobalScenarioEditorTest : public test::EditorTest {
  protected:
   GlobalScenarioEditorTest() { Load(kKindGlobalScenario); }
   TLq7_ScenarioInfo& s() { return m().Lq7_ScenarioInfo; }
+  test::ScriptedPrompt prompt;
 };
 
 TEST_F(GlobalScenarioEditorTest, NeighbourStatesFollowOnlyTheComparison) {
@@ -273,7 +276,7 @@ TEST_F(GlobalScenarioEditorTest, RegionShownAsNoneDoesNotReachOtherStates) {
 }
 
 TEST_F(GlobalScenarioEditorTest, ComboKeysPickLastAndFirstWithoutMarks) {
-  TfrmCityInfo dialog(s(), kCp, ContextOf({10, 11}));
+  TfrmCityInfo dialog(s(), kCp, prompt, ContextOf({10, 11}));
   for (const char* name : {"cbbStateC", "cbbLCity1", "cbbLCity6"}) {
     auto* box = Child<QComboBox>(&dialog, name);
     QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
@@ -286,7 +289,7 @@ TEST_F(GlobalScenarioEditorTest, ComboKeysPickLastAndFirstWithoutMarks) {
 
 TEST_F(GlobalScenarioEditorTest, CityEditorWritesNameStateAndNeighbours) {
   const auto before = s().Lq7S_CityInfo;
-  TfrmCityInfo dialog(s(), kCp, ContextOf({0}, "岚川演示城市十六"));
+  TfrmCityInfo dialog(s(), kCp, prompt, ContextOf({0}, "岚川演示城市十六"));
   dialog.show();
   auto* name = Child<QLineEdit>(&dialog, "edtCityName");
   EXPECT_EQ(name->text(), QStringLiteral("岚川演示城市十六")) << "sixteen bytes without a NUL";
@@ -316,8 +319,9 @@ TEST_F(GlobalScenarioEditorTest, PassNameIsCutAtSixteenBytes) {
     Load(kKindGlobalScenario);
     const auto all = s().Lq7S_PassInfo;
     const TLq7S_PassInfo before = all[1];
-    TfrmPassInfo dialog(s().Lq7S_PassInfo, kCp, ContextOf({1}));
+    TfrmPassInfo dialog(s().Lq7S_PassInfo, kCp, prompt, ContextOf({1}));
     Type(Child<QLineEdit>(&dialog, "edtName"), c.text);
+    prompt.AnswerQuestion(true);  // the name does not fit: OK asks first
     dialog.btnOKClick();
     const TLq7S_PassInfo& pass = s().Lq7S_PassInfo[1];
     const Bytes expected = EncodeNameField(c.text.toStdString(), 16, kCp);
@@ -330,7 +334,7 @@ TEST_F(GlobalScenarioEditorTest, PassNameIsCutAtSixteenBytes) {
 }
 
 TEST_F(GlobalScenarioEditorTest, RenamingOneOfThreePortsNamesAllThree) {
-  TfrmPortInfo dialog(s().Lq7S_PortInfo, kCp, ContextOf({3, 4, 5}));
+  TfrmPortInfo dialog(s().Lq7S_PortInfo, kCp, prompt, ContextOf({3, 4, 5}));
   Type(Child<QLineEdit>(&dialog, "edtName"), QStringLiteral("新港"));
   dialog.btnOKClick();
   for (int i : {3, 4, 5}) EXPECT_EQ(DecodeGameField(s().Lq7S_PortInfo[i].Name, 15, kCp), "新港") << i;
@@ -341,7 +345,7 @@ TEST_F(GlobalScenarioEditorTest, OkWithoutTouchingThePortNameKeepsEachName) {
   // Bytes after a name's NUL stay as they are too.
   s().Lq7S_PortInfo[4].Name[14] = 0x5A;
   const auto before = s().Lq7S_PortInfo;
-  TfrmPortInfo dialog(s().Lq7S_PortInfo, kCp, ContextOf({3, 4, 5}));
+  TfrmPortInfo dialog(s().Lq7S_PortInfo, kCp, prompt, ContextOf({3, 4, 5}));
   dialog.show();
   auto* name = Child<QLineEdit>(&dialog, "edtName");
   QTest::keyClick(name, Qt::Key_Return);
@@ -357,13 +361,13 @@ TEST_F(GlobalScenarioEditorTest, NamesKeepTheBytesOfCharactersTheUserDidNotChang
   const Bytes guCheng{0xBD, 0x5C, 0xAB, 0xB0, 0xB4, 0xE4};  // 穀城港 in BIG5
   ASSERT_TRUE(std::equal(guCheng.begin(), guCheng.end(), before[1].Name));
   {
-    TfrmPortInfo dialog(s().Lq7S_PortInfo, kCp, ContextOf({1}));
+    TfrmPortInfo dialog(s().Lq7S_PortInfo, kCp, prompt, ContextOf({1}));
     EXPECT_EQ(Child<QLineEdit>(&dialog, "edtName")->text(), QStringLiteral("谷城港"));
     dialog.btnOKClick();
     EXPECT_EQ(test::BytesOf(s().Lq7S_PortInfo[1]), test::BytesOf(before[1])) << "OK on an untouched name";
   }
   {
-    TfrmCityInfo dialog(s(), kCp, ContextOf({40}));
+    TfrmCityInfo dialog(s(), kCp, prompt, ContextOf({40}));
     auto* name = Child<QLineEdit>(&dialog, "edtCityName");
     EXPECT_EQ(name->text(), QStringLiteral("郁林"));
     Type(name, QStringLiteral("郁州"));
@@ -376,7 +380,7 @@ TEST_F(GlobalScenarioEditorTest, NamesKeepTheBytesOfCharactersTheUserDidNotChang
 // ---- keyboard and mouse ----
 
 TEST_F(GlobalScenarioEditorTest, EditorOpensOnItsFirstFieldAndTabFollowsTheLayout) {
-  TfrmCityInfo dialog(s(), kCp, ContextOf({5}));
+  TfrmCityInfo dialog(s(), kCp, prompt, ContextOf({5}));
   dialog.show();
   QApplication::setActiveWindow(&dialog);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
@@ -413,7 +417,7 @@ TEST_F(ScenarioEditorTest, NumberFieldsPassTabShiftTabAndEsc) {
 }
 
 TEST_F(GlobalScenarioEditorTest, WheelOverAnUnfocusedComboBoxChangesNothing) {
-  TfrmCityInfo dialog(s(), kCp, ContextOf({10, 11}));
+  TfrmCityInfo dialog(s(), kCp, prompt, ContextOf({10, 11}));
   dialog.show();
   auto* box = Child<QComboBox>(&dialog, "cbbLCity1");
   const int shown = box->currentIndex();

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -20,6 +23,7 @@
 #include "demo/DemoExe.h"
 #include "demo/DemoFiles.h"
 #include "exe/ExeParts.h"
+#include "exe/forms/MapView.h"
 #include "exe/forms/TfrmCalcCityMove.h"
 #include "exe/forms/TfrmExeImExport.h"
 #include "exchange/GenExport.h"
@@ -213,6 +217,24 @@ void Trigger(UndoTest& t, ActionId id, std::function<void(QWidget*)> steps) {
   EXPECT_EQ(driver.seen(), 1);
 }
 
+// The 地图 sheet in front, in a window large enough to drag on.
+void ShowMap(UndoTest& t) {
+  t.window->resize(1100, 800);
+  t.window->show();
+  t.Find<QTabWidget>("rzpgcMain")->setCurrentWidget(t.Find<QWidget>("rztbMap"));
+  QApplication::processEvents();
+}
+
+// A drag with the mouse on the map from `from` by (dx, dy).
+void DragOnMap(UndoTest& t, QPoint from, QPoint by) {
+  QWidget* vp = t.Find<MapView>("gvMap")->viewport();
+  QTest::mousePress(vp, Qt::LeftButton, {}, from);
+  QTest::mouseMove(vp, from + by / 2);
+  QTest::mouseMove(vp, from + by);
+  QTest::mouseRelease(vp, Qt::LeftButton, {}, from + by);
+  QApplication::processEvents();
+}
+
 void DoubleClick(UndoTest& t, ListId id, std::vector<int> rows, std::function<void(QWidget*)> steps) {
   ListView* list = t.window->List(id);
   list->selectFoundRows(rows);
@@ -390,6 +412,18 @@ const UndoCase kUndoCases[] = {
          Child<QPushButton>(d, "btnOK")->click();
          Child<QPushButton>(d, "btnCancel")->click();
        });
+     }},
+    {"MapBaseDrag", demo::kDemoScenario, "移动据点 晋阳", ShowMap,
+     [](UndoTest& t) { DragOnMap(t, t.Find<MapView>("gvMap")->ViewPointOfBase(5), QPoint(40, 30)); }},
+    {"MapRoutePointDrag", demo::kDemoExeSmall, "移动路线点 寿春→江陵", ShowMap,
+     [](UndoTest& t) {
+       // The third entry of base 10 leads through a 难所 to base 30.
+       const MapView& view = *t.Find<MapView>("gvMap");
+       const auto& routes = view.map().routes;
+       const auto r =
+           std::find_if(routes.begin(), routes.end(), [](const MapRoute& m) { return m.from == 10 && m.entry == 2; });
+       ASSERT_NE(r, routes.end());
+       DragOnMap(t, view.ViewPointOfRoutePoint(static_cast<int>(r - routes.begin())), QPoint(-30, 25));
      }},
     {"TextSheetImport", demo::kDemoExeSmall, "导入文本", nullptr,
      [](UndoTest& t) {
