@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -329,7 +331,7 @@ TEST_F(MainWindowTest, DamagedSaveShowsTheErrorAndTheProgramGoesOn) {
   EXPECT_EQ(prompt.messages()[0].caption, QStringLiteral("错误"));
   EXPECT_EQ(prompt.messages()[0].icon, Prompt::Icon::Error);
   EXPECT_EQ(window->document().model().SecMode, kModeNewGeneral);
-  EXPECT_EQ(window->windowTitle(), Q(dir / demo::kDemoNewGeneral).section(QLatin1Char('/'), -1) +
+  EXPECT_EQ(window->windowTitle(), QFileInfo(Q(dir / demo::kDemoNewGeneral)).fileName() +
                                        QStringLiteral("[*] - ") + TfrmMain::TitleText() + QStringLiteral(" [新武将档]"));
 }
 
