@@ -219,6 +219,20 @@ PatchNumber ParsePatchNumber(std::string_view text) {
   return {std::nullopt, std::string(text)};
 }
 
+PatchRun ParsePatchRun(const PatchLine& line, std::uint64_t limit) {
+  const std::size_t dash = line.index.find('-');
+  const PatchNumber a = ParsePatchNumber(std::string_view(line.index).substr(0, dash));
+  const PatchNumber b =
+      dash == std::string::npos ? a : ParsePatchNumber(std::string_view(line.index).substr(dash + 1));
+  if (!a.number || !b.number || *a.number < 0 || *b.number < *a.number ||
+      static_cast<std::uint64_t>(*b.number) >= limit)
+    throw PatchError(line.line, "偏移“" + line.index + "”应为一个偏移或“起-止”");
+  const PatchRun run{static_cast<std::uint64_t>(*a.number), static_cast<std::uint64_t>(*b.number) + 1};
+  const std::string count = std::to_string(run.to - run.from) + " 字节";
+  if (line.field != count) throw PatchError(line.line, "字段应为“" + count + "”");
+  return run;
+}
+
 std::string PatchNumberText(std::string_view shown, std::int64_t number) {
   const std::string digits = std::to_string(number);
   if (shown == digits) return digits;

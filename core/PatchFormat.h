@@ -93,6 +93,14 @@ struct PatchNumber {
 /// otherwise `shown (N)`, or `(N)` for an empty text.
 [[nodiscard]] std::string PatchNumberText(std::string_view shown, std::int64_t number);
 
+/// The loose bytes a line names: its index "FROM" or "FROM-TO" (TO included),
+/// below `limit`, as [from, to); its field must read "N 字节" with N = to - from.
+/// Throws PatchError naming the line otherwise.
+struct PatchRun {
+  std::uint64_t from = 0, to = 0;
+};
+[[nodiscard]] PatchRun ParsePatchRun(const PatchLine& line, std::uint64_t limit);
+
 /// A text value: the text, and where the text alone would not give the stored
 /// bytes, the bytes in square brackets after it: "乙 [A4 41 00 33]".
 struct PatchText {

@@ -229,17 +229,10 @@ class Resolver {
 
   void Run(const PatchLine& l, Resolved& r) {
     r.kind = LineKind::kRun;
-    const std::size_t dash = l.index.find('-');
-    const PatchNumber a = ParsePatchNumber(l.index.substr(0, dash));
-    const PatchNumber b = dash == std::string::npos ? a : ParsePatchNumber(l.index.substr(dash + 1));
-    if (!a.number || !b.number || *a.number < 0 || *b.number < *a.number ||
-        *b.number >= static_cast<std::int64_t>(kMaxDataFileBytes))
-      throw PatchError(l.line, "偏移“" + l.index + "”应为一个偏移或“起-止”");
-    r.from = static_cast<std::size_t>(*a.number);
-    r.to = static_cast<std::size_t>(*b.number) + 1;
+    const PatchRun run = ParsePatchRun(l, kMaxDataFileBytes);
+    r.from = static_cast<std::size_t>(run.from);
+    r.to = static_cast<std::size_t>(run.to);
     if (r.from < sizeof(TLq7FileHead)) throw PatchError(l.line, "文件头只能按字段修改");
-    const std::string count = std::to_string(r.to - r.from) + " 字节";
-    if (l.field != count) throw PatchError(l.line, "字段应为“" + count + "”");
     r.oldRun = *Hex(l, l.oldValue, "旧值");
     r.newBytes = *Hex(l, l.newValue, "新值");
     for (const Bytes* b2 : {&r.oldRun, &r.newBytes})

@@ -487,15 +487,8 @@ class Resolver {
 
   void Run(const PatchLine& l, Resolved& r) {
     r.kind = LineKind::kRun;
-    const std::size_t dash = l.index.find('-');
-    const PatchNumber a = ParsePatchNumber(l.index.substr(0, dash));
-    const PatchNumber b = dash == std::string::npos ? a : ParsePatchNumber(l.index.substr(dash + 1));
-    if (!a.number || !b.number || *a.number < 0 || *b.number < *a.number ||
-        *b.number >= static_cast<std::int64_t>(kExeMaxImageBytes))
-      throw PatchError(l.line, "偏移“" + l.index + "”应为一个偏移或“起-止”");
-    const std::int64_t from = *a.number, to = *b.number + 1;
-    const std::string count = std::to_string(to - from) + " 字节";
-    if (l.field != count) throw PatchError(l.line, "字段应为“" + count + "”");
+    const PatchRun run = ParsePatchRun(l, kExeMaxImageBytes);
+    const auto from = static_cast<std::int64_t>(run.from), to = static_cast<std::int64_t>(run.to);
     for (const ExeBlock& block : blocks_) {
       if (!Written(work_, block) || from < block.offset ||
           to > block.offset + static_cast<std::int64_t>(block.bytes.size()))
