@@ -50,22 +50,23 @@ int NameColumn(const ListTable& table) {
   return 0;
 }
 
-// Qt's own styles draw the sort arrow of an ascending column pointing down;
-// players expect ▲ for ascending, as Windows' lists show it (Qt's Windows
-// styles already draw it so).
+// Qt marks an ascending column SortDown, and each style draws that its own
+// way: Fusion and the plain Windows style point it down, Windows' themed
+// header up. Players expect ▲ for ascending, as Windows' lists show it, so
+// the header's arrow is drawn as a plain arrow of that direction in every
+// style.
 class SortArrowStyle final : public QProxyStyle {
  public:
   void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
     const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option);
-    if (element != PE_IndicatorHeaderArrow || !header || baseStyle()->name().startsWith(QStringLiteral("windows"))) {
-      QProxyStyle::drawPrimitive(element, option, painter, widget);
+    if (element == PE_IndicatorHeaderArrow && header && header->sortIndicator != QStyleOptionHeader::None) {
+      const PrimitiveElement arrow =
+          header->sortIndicator == QStyleOptionHeader::SortDown ? PE_IndicatorArrowUp : PE_IndicatorArrowDown;
+      QProxyStyle::drawPrimitive(arrow, option, painter, widget);
       return;
     }
-    QStyleOptionHeader flipped(*header);
-    if (header->sortIndicator == QStyleOptionHeader::SortUp) flipped.sortIndicator = QStyleOptionHeader::SortDown;
-    else if (header->sortIndicator == QStyleOptionHeader::SortDown) flipped.sortIndicator = QStyleOptionHeader::SortUp;
-    QProxyStyle::drawPrimitive(element, &flipped, painter, widget);
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
   }
 };
 

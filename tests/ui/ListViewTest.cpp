@@ -220,6 +220,22 @@ TEST_F(ListViewTest, HeaderShowsTheSortColumnAndDirection) {
   EXPECT_TRUE(ArrowPointsUp(view, 1)) << "▲ for ascending";
   FillGenerals();
   EXPECT_EQ(header->sortIndicatorSection(), -1) << "new rows stand unsorted";
+
+  // The same under the plain Windows style, which points Qt's own arrow the
+  // other way round.
+  const QString before = QApplication::style()->name();
+  QApplication::setStyle(QStringLiteral("windows"));
+  {
+    ListView windows{prompt, rule};
+    windows.resize(640, 480);
+    windows.show();
+    windows.setTable(ListTable{{{"编号", kColNumber}, {"姓名", kColText}}, {Row("0", {"a"}), Row("1", {"b"})}});
+    ClickHeader(windows, 1);
+    EXPECT_FALSE(ArrowPointsUp(windows, 1)) << "▼ for descending";
+    ClickHeader(windows, 1);
+    EXPECT_TRUE(ArrowPointsUp(windows, 1)) << "▲ for ascending";
+  }
+  QApplication::setStyle(before);
 }
 
 // Columns fit their header and their widest text instead of a fixed 100 px;
