@@ -133,7 +133,8 @@ TEST_F(MapSheetTest, BasesAreDrawnWhereTheirBytesPlaceThem) {
   EXPECT_TRUE(view.baseItem(5)->base().place.outside);
   const QImage picture = view.Picture();
   EXPECT_EQ(picture.pixelColor(view.ViewPointOfBase(3)).rgb() & 0xFFFFFF, 0x43A047u) << "the owner's colour";
-  EXPECT_EQ(window->document().model().Lq7Building[5].X, 0x1234) << "drawing never moves a base";
+  const TLq7Building kept = window->document().model().Lq7Building[5];
+  EXPECT_EQ(int{kept.X}, 0x1234) << "drawing never moves a base";
   EXPECT_FALSE(window->document().modified());
 }
 
@@ -141,17 +142,17 @@ TEST_F(MapSheetTest, DraggingABaseChangesExactlyItsFourBytesAndUndoRestoresTheFi
   ShowMap(dir / "Scen010.lq7");
   const QPoint from = View().ViewPointOfBase(5);
   Drag(from, from + QPoint(-80, -60));
-  const TLq7Building& b = window->document().model().Lq7Building[5];
-  EXPECT_LT(b.X, 255);
-  EXPECT_LT(b.Y, 255);
+  const TLq7Building b = window->document().model().Lq7Building[5];
+  EXPECT_LT(int{b.X}, 255);
+  EXPECT_LT(int{b.Y}, 255);
   EXPECT_TRUE(window->document().modified());
   EXPECT_EQ(Action("mniUndo")->text(), QStringLiteral("撤销 移动据点 晋阳"));
   // The lists follow: the building's row shows the new coordinates.
   const ListView* buildings = window->List(ListId::lvBuilding);
-  EXPECT_EQ(buildings->table().rows[5].subItems[4], std::to_string(b.X));
-  EXPECT_EQ(buildings->table().rows[5].subItems[5], std::to_string(b.Y));
+  EXPECT_EQ(buildings->table().rows[5].subItems[4], std::to_string(int{b.X}));
+  EXPECT_EQ(buildings->table().rows[5].subItems[5], std::to_string(int{b.Y}));
   // The map shows it where it now is.
-  EXPECT_EQ(View().baseItem(5)->pos(), QPointF(48 + b.X * 4, 48 + b.Y * 4));
+  EXPECT_EQ(View().baseItem(5)->pos(), QPointF(48 + int{b.X} * 4, 48 + int{b.Y} * 4));
 
   Save();
   const Bytes saved = test::ReadBytes(dir / "Scen010.lq7");
@@ -161,9 +162,9 @@ TEST_F(MapSheetTest, DraggingABaseChangesExactlyItsFourBytesAndUndoRestoresTheFi
     if (saved[i] != original[i]) differing.push_back(i);
   const std::size_t at = BuildingXY(5);
   EXPECT_EQ(differing, (std::vector<std::size_t>{at, at + 1, at + 2, at + 3}));
-  EXPECT_EQ(saved[at], b.X);
+  EXPECT_EQ(saved[at], int{b.X});
   EXPECT_EQ(saved[at + 1], 0);
-  EXPECT_EQ(saved[at + 2], b.Y);
+  EXPECT_EQ(saved[at + 2], int{b.Y});
   EXPECT_EQ(saved[at + 3], 0);
 
   Action("mniUndo")->trigger();
@@ -177,8 +178,9 @@ TEST_F(MapSheetTest, ADragStaysInsideWhatTheBuildingEditorTakes) {
   View().FitToWindow();
   const QPoint from = View().ViewPointOfBase(3);
   Drag(from, QPoint(-500, -500));  // far beyond the top-left corner of the window
-  EXPECT_EQ(window->document().model().Lq7Building[3].X, 0);
-  EXPECT_EQ(window->document().model().Lq7Building[3].Y, 0);
+  const TLq7Building moved = window->document().model().Lq7Building[3];
+  EXPECT_EQ(int{moved.X}, 0);
+  EXPECT_EQ(int{moved.Y}, 0);
   EXPECT_EQ(window->document().undoStack().count(), 1) << "one drag, one step";
 }
 
@@ -276,9 +278,9 @@ TEST_F(MapSheetTest, DraggingARoutePointMovesThatEntryOnly) {
   const TLq7_CityNear before = window->document().exe().Lq7CityNear[2];
   const QPoint from = View().ViewPointOfRoutePoint(2);
   Drag(from, from + QPoint(40, 30));
-  const TLq7_CityNear& after = window->document().exe().Lq7CityNear[2];
-  EXPECT_GT(after.CityNear[4].X, 150);
-  EXPECT_GT(after.CityNear[4].Y, 40);
+  const TLq7_CityNear after = window->document().exe().Lq7CityNear[2];
+  EXPECT_GT(int{after.CityNear[4].X}, 150);
+  EXPECT_GT(int{after.CityNear[4].Y}, 40);
   EXPECT_EQ(after.CityNear[4].base, 3);
   EXPECT_EQ(std::memcmp(&after.CityNear[0], &before.CityNear[0], 8 * 4), 0);
   EXPECT_EQ(Action("mniUndo")->text(), QStringLiteral("撤销 移动路线点 蓟→南皮"));
