@@ -23,6 +23,7 @@
 #include "core/ErrorText.h"
 #include "core/FileIo.h"
 #include "core/FileIoDetail.h"
+#include "core/FileReader.h"
 
 namespace corvane {
 
@@ -421,6 +422,28 @@ Bytes ReadFileBytes(const fs::path& file, std::size_t maxBytes, FileStamp* stamp
     stamp->crc = stamp->hasCrc ? detail::ContentCrc(data) : 0;
   }
   return data;
+}
+
+FileReader::FileReader(const fs::path& file) : file_(file) {
+  struct stat st {};
+  handle_ = OpenRegular(file, O_RDONLY, st, [&](const std::string& why) { FailOpen(file, why); });
+  size_ = static_cast<std::uint64_t>(st.st_size);
+}
+
+FileReader::~FileReader() { ::close(static_cast<int>(handle_)); }
+
+void FileReader::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t n = ::pread(static_cast<int>(handle_), out.data() + done, out.size() - done,
+                              static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      FailRead(file_, ErrText(errno));
+    }
+    if (n == 0) FailRead(file_, "文件比读取的位置短");
+    done += static_cast<std::size_t>(n);
+  }
 }
 
 FileStamp WriteFileSafely(const fs::path& file, ByteView data, const FileStamp* unchangedSince) {

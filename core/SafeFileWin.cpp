@@ -19,6 +19,7 @@
 #include "core/Errors.h"
 #include "core/FileIo.h"
 #include "core/FileIoDetail.h"
+#include "core/FileReader.h"
 
 namespace corvane {
 
@@ -43,6 +44,12 @@ class Handle {
 
   [[nodiscard]] bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
   [[nodiscard]] HANDLE get() const { return h_; }
+  /// Gives the handle up without closing it.
+  [[nodiscard]] HANDLE release() {
+    const HANDLE h = h_;
+    h_ = INVALID_HANDLE_VALUE;
+    return h;
+  }
   /// Closes now; ERROR_SUCCESS or the error of the close.
   [[nodiscard]] DWORD Close() {
     const DWORD err = CloseHandle(h_) ? ERROR_SUCCESS : GetLastError();
@@ -414,8 +421,10 @@ void CopyIntoLinkedFile(const fs::path& file, const Target& t, const fs::path& t
 
 }  // namespace
 
-Bytes ReadFileBytes(const fs::path& file, std::size_t maxBytes, FileStamp* stamp) {
-  // Other programs may go on reading and writing the file meanwhile.
+namespace {
+// Opens a regular file for reading; other programs may go on reading and
+// writing it meanwhile.
+HANDLE OpenForReading(const fs::path& file, BY_HANDLE_FILE_INFORMATION& info) {
   Handle h(CreateFileW(file.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!h.valid()) {
     const DWORD err = GetLastError();
@@ -424,8 +433,40 @@ Bytes ReadFileBytes(const fs::path& file, std::size_t maxBytes, FileStamp* stamp
     if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY)) FailOpen(file, kNotRegular);
     FailOpen(file, ErrText(err));
   }
-  BY_HANDLE_FILE_INFORMATION info{};
   if (!IsRegular(h.get(), info)) FailOpen(file, kNotRegular);
+  return h.release();
+}
+}  // namespace
+
+FileReader::FileReader(const fs::path& file) : file_(file) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  handle_ = reinterpret_cast<std::intptr_t>(OpenForReading(file, info));
+  size_ = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+}
+
+FileReader::~FileReader() { CloseHandle(reinterpret_cast<HANDLE>(handle_)); }
+
+void FileReader::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const std::uint64_t at = offset + done;
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(at);
+    where.OffsetHigh = static_cast<DWORD>(at >> 32);
+    DWORD n = 0;
+    const auto want = static_cast<DWORD>(std::min<std::size_t>(out.size() - done, 1u << 30));
+    if (!ReadFile(reinterpret_cast<HANDLE>(handle_), out.data() + done, want, &n, &where)) {
+      const DWORD err = GetLastError();
+      if (err != ERROR_HANDLE_EOF) FailRead(file_, ErrText(err));
+    }
+    if (n == 0) FailRead(file_, "文件比读取的位置短");
+    done += n;
+  }
+}
+
+Bytes ReadFileBytes(const fs::path& file, std::size_t maxBytes, FileStamp* stamp) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  Handle h(OpenForReading(file, info));
 
   Bytes data;
   while (data.size() < maxBytes) {

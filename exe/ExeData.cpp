@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 #include <utility>
 
 #include "core/DataModel.h"
 #include "core/Errors.h"
 #include "core/FileIo.h"
+#include "core/FileReader.h"
 
 namespace corvane {
 
@@ -48,31 +48,15 @@ class ByteSource {
 
 class FileSource final : public ByteSource {
  public:
-  explicit FileSource(const fs::path& file) : file_(file) {
-    // Looked at before opening: opening a FIFO or a device would wait for a
-    // writer or act on the device.
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) throw DataFileError("无法读取文件（不存在或不是普通文件）：" + PathText(file));
-    in_.open(file, std::ios::binary);
-    if (!in_) throw DataFileError("无法打开文件：" + PathText(file));
-    in_.seekg(0, std::ios::end);
-    const auto end = in_.tellg();
-    if (end < 0) throw DataFileError("无法读取文件：" + PathText(file));
-    size_ = static_cast<std::uint64_t>(end);
-  }
-  [[nodiscard]] std::uint64_t size() const override { return size_; }
+  explicit FileSource(const fs::path& file) : in_(file) {}
+  [[nodiscard]] std::uint64_t size() const override { return in_.size(); }
 
  private:
   void Read(std::int64_t offset, std::span<std::uint8_t> out) override {
-    in_.clear();
-    in_.seekg(offset);
-    in_.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    if (static_cast<std::size_t>(in_.gcount()) != out.size()) throw DataFileError("读取文件时出错：" + PathText(file_));
+    in_.ReadAt(static_cast<std::uint64_t>(offset), out);
   }
 
-  fs::path file_;
-  std::ifstream in_;
-  std::uint64_t size_ = 0;
+  FileReader in_;
 };
 
 class ImageSource final : public ByteSource {

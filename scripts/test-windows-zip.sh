@@ -146,19 +146,20 @@ exchange xls
 
 # The editor, on a virtual display, with Qt's Windows platform on Wine's own
 # windows: --demo shows the demo scenario (its window title names the file),
-# then --screenshots writes its pictures.
+# then --screenshots writes its pictures. The first start in a new prefix
+# builds Wine's font cache and may take minutes.
 cat >"$work/editor.sh" <<'EOF'
 set -u
 cd "$APP"
 "$ROOT/scripts/wine-run.sh" "$APP_WIN\\corvane.exe" --demo &
 shown=0
-for _ in $(seq 120); do
+for _ in $(seq 300); do
   if xwininfo -root -tree 2>/dev/null | grep -q 'Scen001.lq7'; then shown=1; break; fi
   sleep 1
 done
 WINEPREFIX=$CORVANE_WINEPREFIX wineserver -k 2>/dev/null
 wait
-[ $shown = 1 ] || { echo "FAIL: corvane.exe --demo showed no window of Scen001.lq7 within two minutes" >&2; exit 1; }
+[ $shown = 1 ] || { echo "FAIL: corvane.exe --demo showed no window of Scen001.lq7 within five minutes" >&2; exit 1; }
 echo "corvane.exe --demo: the window of Scen001.lq7 is up"
 "$ROOT/scripts/wine-run.sh" "$APP_WIN\\corvane.exe" --screenshots "$PICTURES_WIN"
 EOF
