@@ -225,14 +225,23 @@ MapPlace PlaceIn(std::uint32_t x, std::uint32_t y, int limit) {
   return p;
 }
 
+namespace {
+// Base `i` with its number, kind and name; its place and owner still to come.
+MapBase NamedBase(int i, BaseKind kind, const NameSources& names) {
+  MapBase b;
+  b.id = i;
+  b.kind = kind;
+  b.name = BaseName(static_cast<std::uint32_t>(i), names);
+  return b;
+}
+}  // namespace
+
 std::vector<MapBase> BasesOfFile(const DataModel& m, const NameSources& names) {
   const OwnerTables t = OwnersOf(m, names.cp);
   std::vector<MapBase> out(kBases);
   for (int i = 0; i < kBases; ++i) {
     MapBase& b = out[static_cast<std::size_t>(i)];
-    b.id = i;
-    b.kind = KindOf(i);
-    b.name = BaseName(static_cast<std::uint32_t>(i), names);
+    b = NamedBase(i, KindOf(i), names);
     const TLq7Building& building = t.buildings[static_cast<std::size_t>(i)];
     b.place = PlaceIn(building.X, building.Y, kBaseLayerLimit);
     SetOwner(b, t, i);
@@ -246,9 +255,7 @@ std::vector<MapBase> BasesByNumber(const NameSources& names) {
   std::vector<MapBase> out(kBases);
   for (int i = 0; i < kBases; ++i) {
     MapBase& b = out[static_cast<std::size_t>(i)];
-    b.id = i;
-    b.kind = KindOf(i);
-    b.name = BaseName(static_cast<std::uint32_t>(i), names);
+    b = NamedBase(i, KindOf(i), names);
     int x = 0, y = 0;
     if (i < kFirstPass) {
       x = 24 + (i % 7) * 34;
@@ -310,9 +317,7 @@ std::vector<MapBase> SelectionOfFile(const DataModel& m, const NameSources& name
   std::vector<MapBase> out(kCityCount);
   for (int i = 0; i < kCityCount; ++i) {
     MapBase& b = out[static_cast<std::size_t>(i)];
-    b.id = i;
-    b.kind = BaseKind::City;
-    b.name = BaseName(static_cast<std::uint32_t>(i), names);
+    b = NamedBase(i, BaseKind::City, names);
     b.place = PlaceIn(m.Lq7SecSel[i].x, m.Lq7SecSel[i].y, kSelectionLayerLimit);
     SetOwner(b, t, i);
   }
