@@ -153,10 +153,13 @@ set -u
 cd "$APP"
 "$ROOT/scripts/wine-run.sh" "$APP_WIN\\corvane.exe" --demo &
 shown=0
+# xwininfo prints a title it cannot convert to the caller's character set
+# as "failure in conversion": in the C locale the Chinese title never matched.
 for _ in $(seq 300); do
-  if xwininfo -root -tree 2>/dev/null | grep -q 'Scen001.lq7'; then shown=1; break; fi
+  if LC_ALL=C.UTF-8 xwininfo -root -tree 2>/dev/null | grep -q 'Scen001.lq7'; then shown=1; break; fi
   sleep 1
 done
+[ $shown = 1 ] || LC_ALL=C.UTF-8 xwininfo -root -tree 2>&1 | grep -i 'corvane' >&2
 WINEPREFIX=$CORVANE_WINEPREFIX wineserver -k 2>/dev/null
 wait
 [ $shown = 1 ] || { echo "FAIL: corvane.exe --demo showed no window of Scen001.lq7 within five minutes" >&2; exit 1; }
