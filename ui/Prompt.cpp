@@ -13,9 +13,12 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QShowEvent>
+#include <QSplitter>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 #include <algorithm>
+#include <array>
 
 namespace corvane {
 
@@ -23,11 +26,16 @@ namespace {
 
 QMessageBox::Icon ToQt(Prompt::Icon icon) {
   switch (icon) {
-    case Prompt::Icon::Information: return QMessageBox::Information;
-    case Prompt::Icon::Question: return QMessageBox::Question;
-    case Prompt::Icon::Warning: return QMessageBox::Warning;
-    case Prompt::Icon::Error: return QMessageBox::Critical;
-    case Prompt::Icon::None: break;
+    case Prompt::Icon::Information:
+      return QMessageBox::Information;
+    case Prompt::Icon::Question:
+      return QMessageBox::Question;
+    case Prompt::Icon::Warning:
+      return QMessageBox::Warning;
+    case Prompt::Icon::Error:
+      return QMessageBox::Critical;
+    case Prompt::Icon::None:
+      break;
   }
   return QMessageBox::NoIcon;
 }
@@ -119,12 +127,16 @@ class FileDialog final : public QFileDialog {
     shown_ = true;
     const QSize before = size();
     QSize wanted = UserState().value(kFileDialogSize).toSize();
-    if (!wanted.isValid()) wanted = SizeForEveryColumn();
+    const bool firstOpening = !wanted.isValid();
+    if (firstOpening) wanted = SizeForEveryColumn();
     if (const QScreen* s = screen()) wanted = wanted.boundedTo(s->availableGeometry().size());
-    if (wanted == before) return;
-    resize(wanted);
-    // Placed for its old size: keep its centre where it was.
-    move(pos() - QPoint((wanted.width() - before.width()) / 2, (wanted.height() - before.height()) / 2));
+    if (wanted != before) {
+      resize(wanted);
+      // Placed for its old size: keep its centre where it was.
+      move(pos() - QPoint((wanted.width() - before.width()) / 2, (wanted.height() - before.height()) / 2));
+    }
+    // After the splitter has shared out the new width.
+    if (firstOpening) QTimer::singleShot(0, this, [this] { FitNameColumn(); });
   }
 
  private:
@@ -155,7 +167,8 @@ class FileDialog final : public QFileDialog {
         const int text = items.horizontalAdvance(samples[column]) + itemPadding;
         const int caption =
             captions.horizontalAdvance(header->model()->headerData(column, Qt::Horizontal).toString()) + captionPadding;
-        width = std::max({width, text, caption});
+        least_[column] = std::max(text, caption);
+        width = std::max(width, least_[column]);
         header->resizeSection(column, width);
       }
       needed += width;
@@ -167,7 +180,40 @@ class FileDialog final : public QFileDialog {
     return wanted;
   }
 
+  // On a screen too narrow for every column at its width, Qt's own widths
+  // give way down to what each column shows, the name down to twelve
+  // characters, then the places beside the list: 大小, 类型 and 修改日期
+  // stay in view.
+  void FitNameColumn() {
+    auto* tree = findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!tree) return;
+    QHeaderView* header = tree->header();
+    // Room for a scroll bar that a longer folder will show.
+    const int room =
+        tree->viewport()->width() -
+        (tree->verticalScrollBar()->isVisible() ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree));
+    int excess = header->length() - room;
+    least_[0] = tree->fontMetrics().averageCharWidth() * 12;
+    for (int column : {3, 2, 1, 0}) {
+      if (excess <= 0) return;
+      if (header->isSectionHidden(column)) continue;
+      const int size = header->sectionSize(column);
+      const int give = std::clamp(size - least_[column], 0, excess);
+      header->resizeSection(column, size - give);
+      excess -= give;
+    }
+    // Then the places beside the list.
+    auto* splitter = findChild<QSplitter*>(QStringLiteral("splitter"));
+    if (excess <= 0 || !splitter || splitter->count() != 2 || !splitter->widget(1)->isAncestorOf(tree)) return;
+    QList<int> sizes = splitter->sizes();
+    const int give = std::clamp(sizes[0] - splitter->widget(0)->fontMetrics().averageCharWidth() * 10, 0, excess);
+    sizes[0] -= give;
+    sizes[1] += give;
+    splitter->setSizes(sizes);
+  }
+
   bool shown_ = false;
+  std::array<int, 4> least_{};  ///< the width each column needs for its longest text
 };
 
 std::optional<QString> RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title,

@@ -50,6 +50,15 @@ TEST(QtFileFilter, ACaptionThatShowsItsPatternsShowsThemOnce) {
   for (const Case& c : cases) EXPECT_EQ(QtFileFilter(QString::fromUtf8(c.filter)), QString::fromUtf8(c.qt)) << c.filter;
 }
 
+// The widths of the columns and the room they have, for a failure message.
+std::string ColumnWidths(const QTreeView* tree) {
+  std::string out = "columns";
+  for (int column = 0; column < tree->header()->count(); ++column)
+    out += " " + std::to_string(tree->header()->sectionSize(column));
+  return out + " in " + std::to_string(tree->viewport()->width()) + " of a dialog " +
+         std::to_string(tree->window()->width()) + " wide";
+}
+
 class FileDialogTest : public ::testing::Test {
  protected:
   FileDialogTest() {
@@ -115,7 +124,7 @@ TEST_F(FileDialogTest, EveryColumnIsInViewAndNamedInChinese) {
     ASSERT_TRUE(root.isValid());
     auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
     const QHeaderView* header = tree->header();
-    EXPECT_LE(header->length(), tree->viewport()->width()) << "the last columns are cut off";
+    EXPECT_LE(header->length(), tree->viewport()->width()) << "the last columns are cut off: " << ColumnWidths(tree);
     const QAbstractItemModel* model = tree->model();
     for (int row = 0; row < model->rowCount(root); ++row) {
       const QString name = model->index(row, 0, root).data().toString();
@@ -170,7 +179,8 @@ TEST(OpenCommandFileDialog, ShowsEveryColumnAndKeepsTheSizeTheUserGaveIt) {
       first = dialog->size();
       auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
       ASSERT_NE(tree, nullptr);
-      EXPECT_LE(tree->header()->length(), tree->viewport()->width()) << "the last columns are cut off";
+      EXPECT_LE(tree->header()->length(), tree->viewport()->width())
+          << "the last columns are cut off: " << ColumnWidths(tree);
       dialog->resize(chosen);
       dialog->reject();
     });

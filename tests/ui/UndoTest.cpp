@@ -125,7 +125,7 @@ TEST_F(UndoTest, SaveAsFollowsTheNewFile) {
   Open(demo::kDemoSaveCompressed);
   window->document().Change(QStringLiteral("改"), [&] { window->document().model().Lq7GeneralSave[0].Loyal = 42; });
   // Given as UTF-8: on Windows a narrow literal would be read in the system code page.
-  const auto target = dir / std::filesystem::path(u8"另存為後.lq7");
+  const auto target = dir.path() / std::filesystem::path(u8"另存為後.lq7");
   prompt.ChooseFile(QString::fromStdU16String(target.u16string()));
   Action(ActionId::mniSaveAs)->trigger();
   EXPECT_EQ(window->document().model().CurFileName, target);
