@@ -146,11 +146,15 @@ exchange xls
 
 # The editor, on a virtual display, with Qt's Windows platform on Wine's own
 # windows: --demo shows the demo scenario (its window title names the file),
-# then --screenshots writes its pictures. The first start in a new prefix
-# builds Wine's font cache and may take minutes.
+# then --screenshots writes its pictures.
 cat >"$work/editor.sh" <<'EOF'
 set -u
 cd "$APP"
+# The steps above leave the prefix's wineserver running a while, and with it
+# Wine's desktop process, both started without a display: the editor would
+# put its windows on no screen. It starts on a server of its own here.
+WINEPREFIX=$CORVANE_WINEPREFIX wineserver -k 2>/dev/null
+WINEPREFIX=$CORVANE_WINEPREFIX wineserver -w 2>/dev/null
 "$ROOT/scripts/wine-run.sh" "$APP_WIN\\corvane.exe" --demo &
 shown=0
 # xwininfo prints a title it cannot convert to the caller's character set
