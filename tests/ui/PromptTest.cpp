@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontInfo>
 #include <QHeaderView>
+#include <QScreen>
 #include <QSettings>
 #include <QTest>
 #include <QTreeView>
@@ -57,6 +60,12 @@ std::string ColumnWidths(const QTreeView* tree) {
     out += " " + std::to_string(tree->header()->sectionSize(column));
   return out + " in " + std::to_string(tree->viewport()->width()) + " of a dialog " +
          std::to_string(tree->window()->width()) + " wide";
+}
+
+// Whether every column is in view once the dialog has settled: it fits its
+// columns to the room it is given after the window system has sized it.
+bool EveryColumnInView(const QTreeView* tree) {
+  return QTest::qWaitFor([tree] { return tree->header()->length() <= tree->viewport()->width(); }, 2000);
 }
 
 class FileDialogTest : public ::testing::Test {
@@ -124,7 +133,7 @@ TEST_F(FileDialogTest, EveryColumnIsInViewAndNamedInChinese) {
     ASSERT_TRUE(root.isValid());
     auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
     const QHeaderView* header = tree->header();
-    EXPECT_LE(header->length(), tree->viewport()->width()) << "the last columns are cut off: " << ColumnWidths(tree);
+    EXPECT_TRUE(EveryColumnInView(tree)) << "the last columns are cut off: " << ColumnWidths(tree);
     const QAbstractItemModel* model = tree->model();
     for (int row = 0; row < model->rowCount(root); ++row) {
       const QString name = model->index(row, 0, root).data().toString();
@@ -142,6 +151,25 @@ TEST_F(FileDialogTest, EveryColumnIsInViewAndNamedInChinese) {
       }
     }
   });
+}
+
+// A screen too narrow for every column at its width (a large font on the
+// offscreen screen of 800 pixels, as under Wine): the columns give way down to
+// what they show and the name to twelve characters, and all four stay in view.
+TEST_F(FileDialogTest, OnANarrowScreenEveryColumnStaysInView) {
+  const QFont before = QApplication::font();
+  QFont large = before;
+  large.setPixelSize(QFontInfo(before).pixelSize() * 3 / 2);
+  QApplication::setFont(large);
+  Open([](QFileDialog* dialog) {
+    dialog->selectNameFilter(QStringLiteral("所有文件 (*.*)"));
+    ASSERT_TRUE(Listed(dialog).isValid());
+    auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    EXPECT_LE(dialog->width(), dialog->screen()->availableGeometry().width()) << "wider than the screen";
+    EXPECT_TRUE(EveryColumnInView(tree)) << ColumnWidths(tree);
+    EXPECT_GE(tree->header()->sectionSize(0), tree->fontMetrics().averageCharWidth() * 12) << ColumnWidths(tree);
+  });
+  QApplication::setFont(before);
 }
 
 TEST_F(FileDialogTest, TheSizeTheUserGaveItIsKept) {
@@ -179,8 +207,7 @@ TEST(OpenCommandFileDialog, ShowsEveryColumnAndKeepsTheSizeTheUserGaveIt) {
       first = dialog->size();
       auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
       ASSERT_NE(tree, nullptr);
-      EXPECT_LE(tree->header()->length(), tree->viewport()->width())
-          << "the last columns are cut off: " << ColumnWidths(tree);
+      EXPECT_TRUE(EveryColumnInView(tree)) << "the last columns are cut off: " << ColumnWidths(tree);
       dialog->resize(chosen);
       dialog->reject();
     });
