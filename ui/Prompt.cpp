@@ -136,7 +136,7 @@ class FileDialog final : public QFileDialog {
       move(pos() - QPoint((wanted.width() - before.width()) / 2, (wanted.height() - before.height()) / 2));
     }
     // After the splitter has shared out the new width.
-    if (firstOpening) QTimer::singleShot(0, this, [this] { FitNameColumn(); });
+    if (firstOpening) QTimer::singleShot(0, this, [this] { FitColumns(); });
   }
 
  private:
@@ -184,7 +184,7 @@ class FileDialog final : public QFileDialog {
   // give way down to what each column shows, the name down to twelve
   // characters, then the places beside the list: 大小, 类型 and 修改日期
   // stay in view.
-  void FitNameColumn() {
+  void FitColumns() {
     auto* tree = findChild<QTreeView*>(QStringLiteral("treeView"));
     if (!tree) return;
     QHeaderView* header = tree->header();
