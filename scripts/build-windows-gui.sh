@@ -59,6 +59,9 @@ case ${1:-} in
     # Wine's drive Z: is the root folder.
     command -v xvfb-run >/dev/null || as_root apt-get install -y -qq xvfb xauth
     mkdir -p "$out"
+    # A wineserver still running from before has a desktop without a display.
+    case $dir in /*) wine_prefix=$dir/wine ;; *) wine_prefix=$root/$dir/wine ;; esac
+    WINEPREFIX=${CORVANE_WINEPREFIX:-$wine_prefix} wineserver -k 2>/dev/null || true
     xvfb-run -a -s "-screen 0 1400x900x24" \
       scripts/wine-run.sh "$dir/app/corvane.exe" --screenshots "Z:$(realpath -m "$out" | tr / '\\')"
     ;;
