@@ -159,7 +159,7 @@ WINEPREFIX=$CORVANE_WINEPREFIX wineserver -w 2>/dev/null
 shown=0
 # xwininfo prints a title it cannot convert to the caller's character set
 # as "failure in conversion": in the C locale the Chinese title never matched.
-for _ in $(seq 300); do
+for waited in $(seq 300); do
   if LC_ALL=C.UTF-8 xwininfo -root -tree 2>/dev/null | grep -q 'Scen001.lq7'; then shown=1; break; fi
   sleep 1
 done
@@ -167,7 +167,7 @@ done
 WINEPREFIX=$CORVANE_WINEPREFIX wineserver -k 2>/dev/null
 wait
 [ $shown = 1 ] || { echo "FAIL: corvane.exe --demo showed no window of Scen001.lq7 within five minutes" >&2; exit 1; }
-echo "corvane.exe --demo: the window of Scen001.lq7 is up"
+echo "corvane.exe --demo: the window of Scen001.lq7 is up within $waited s"
 "$ROOT/scripts/wine-run.sh" "$APP_WIN\\corvane.exe" --screenshots "$PICTURES_WIN"
 EOF
 mkdir -p "$drive_c/岚川 工具/截图"
