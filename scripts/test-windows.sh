@@ -12,7 +12,8 @@ export CORVANE_WINEPREFIX=$(pwd)/$dir/wine
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 # Wine takes its system code page from the locale: zh_CN gives 936, zh_TW 950.
-if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+# Both must be there: another script may have made zh_CN alone.
+if [ "$(locale -a 2>/dev/null | grep -ci '^zh_\(CN\|TW\)\.utf-\?8$')" -lt 2 ]; then
   dpkg-query -W -f='${Status}' locales 2>/dev/null | grep -q "ok installed" ||
     { as_root apt-get update -qq && as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq locales; }
   as_root sed -i 's/^# *\(zh_CN.UTF-8 UTF-8\)/\1/; s/^# *\(zh_TW.UTF-8 UTF-8\)/\1/' /etc/locale.gen
